@@ -1,0 +1,92 @@
+// The one table of named commands and the dispatcher in front of it.
+//
+// The dispatcher alone decodes arguments: a call whose arguments do not match the declared
+// types is rejected before the handler runs. Replies are delivered through a Respond callback,
+// which is always invoked exactly once and always on the thread running the default GLib main
+// context (the UI thread in the app, the main thread in bridge-cli).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.h"
+
+namespace ombrelune::commands {
+
+using Json = nlohmann::json;
+using Reply = Result<Json, std::string>;
+using Respond = std::function<void(Reply)>;
+
+enum class ArgType { String, Bool, Integer, Array, Object, Statements, Session, StringOrNull };
+
+struct ArgSpec {
+  std::string name;
+  ArgType type;
+  bool optional = false;
+};
+
+enum class RunsOn {
+  Main,      // run() on the main thread, reply at once
+  Async,     // run() on a worker thread, reply through the main loop
+  Deferred,  // start() on the main thread; it answers later through Respond (dialogs)
+};
+
+struct Command {
+  std::string name;
+  std::vector<ArgSpec> args;
+  RunsOn runs_on = RunsOn::Main;
+  std::function<Reply(const Json& args)> run;
+  std::function<void(const Json& args, Respond respond)> start;
+};
+
+/// Returns the bridge's own rejection text iff `args` does not decode into `specs`.
+std::string check_args(std::string_view command, const std::vector<ArgSpec>& specs, const Json& args);
+
+class Registry {
+ public:
+  /// Fails iff a command of that name is already registered.
+  Result<void, std::string> add(Command command);
+  const Command* find(std::string_view name) const;
+  std::vector<std::string> names() const;
+
+  /// Decodes and runs a call. `args` may be null (no arguments). Never throws.
+  void dispatch(std::string_view name, const Json& args, Respond respond) const;
+
+ private:
+  std::map<std::string, std::shared_ptr<const Command>, std::less<>> commands_;
+};
+
+/// Runs `fn` on the default main context (from any thread).
+void post_to_main(std::function<void()> fn);
+
+}  // namespace ombrelune::commands
+
+namespace ombrelune::commands {
+
+inline Command main_command(std::string name, std::vector<ArgSpec> args,
+                            std::function<Reply(const Json&)> run) {
+  return Command{std::move(name), std::move(args), RunsOn::Main, std::move(run), {}};
+}
+
+inline Command async_command(std::string name, std::vector<ArgSpec> args,
+                             std::function<Reply(const Json&)> run) {
+  return Command{std::move(name), std::move(args), RunsOn::Async, std::move(run), {}};
+}
+
+inline Command deferred_command(std::string name, std::vector<ArgSpec> args,
+                                std::function<void(const Json&, Respond)> start) {
+  return Command{std::move(name), std::move(args), RunsOn::Deferred, {}, std::move(start)};
+}
+
+/// The rejection of a command whose feature has not been built into this version.
+inline Reply not_available(std::string_view name) {
+  return make_err("команда пока недоступна в этой версии: " + std::string(name));
+}
+
+}  // namespace ombrelune::commands
