@@ -1,7 +1,8 @@
 // The one channel to the native host. Every command resolves with the host's JSON reply or
 // rejects with a BridgeError whose message is the host's Russian text, unchanged.
 
-export type JsonValue = null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
+export type JsonValue =
+  null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
 
 export interface BridgeTransport {
   call(cmd: string, args: Record<string, unknown>): Promise<unknown>;
@@ -56,6 +57,8 @@ export async function invoke<T = unknown>(
     return (await transport.call(cmd, args)) as T;
   } catch (e) {
     // Whatever the transport throws, callers see one error type carrying the host's text.
-    throw e instanceof BridgeError ? e : new BridgeError(e instanceof Error ? e.message : String(e));
+    throw e instanceof BridgeError
+      ? e
+      : new BridgeError(e instanceof Error ? e.message : String(e));
   }
 }
