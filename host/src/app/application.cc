@@ -1,9 +1,11 @@
 #include "app/application.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <iostream>
 #include <stdexcept>
 
@@ -185,6 +187,13 @@ int run_application(const Options& options, int argc, char** argv) {
     g_signal_connect(app.gtk, "startup", G_CALLBACK(on_startup), &app);
     g_signal_connect(app.gtk, "activate", G_CALLBACK(on_activate), &app);
     g_signal_connect(app.gtk, "shutdown", G_CALLBACK(on_shutdown), &app);
+    // A polite stop from the session or a terminal still saves the window state.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+      g_unix_signal_add(sig, [](gpointer gapp) -> gboolean {
+        g_application_quit(G_APPLICATION(gapp));
+        return G_SOURCE_CONTINUE;
+      }, app.gtk);
+    }
     const int status = g_application_run(G_APPLICATION(app.gtk), argc, argv);
     g_object_unref(app.gtk);
     if (app.shell.restart_requested) {
