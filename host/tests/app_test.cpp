@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "app/asset_scheme.h"
 #include "app/shell_services.h"
@@ -14,7 +14,7 @@ namespace ombrelune::app {
 namespace {
 
 class AssetTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() { ombrelune_ui_register_resource(); }
 };
 
@@ -37,7 +37,8 @@ TEST_F(AssetTest, ServesTheStartPageAndRefusesAnythingOutsideTheBundle) {
   EXPECT_EQ(index.content_type, "text/html; charset=utf-8");
   EXPECT_GT(g_bytes_get_size(index.body.get()), 0U);
   EXPECT_EQ(resolve_asset("/").status, 200);
-  for (const char* path : {"/nope.html", "/../index.html", "/assets/../../etc/passwd", "/./index.html"}) {
+  for (const char* path :
+       {"/nope.html", "/../index.html", "/assets/../../etc/passwd", "/./index.html"}) {
     EXPECT_EQ(resolve_asset(path).status, 404) << path;
   }
 }
@@ -63,13 +64,15 @@ TEST(WindowStateTest, RoundTripsThroughTheFile) {
 }
 
 TEST(OpenerTest, OnlyWebMailPhoneAndTelegramLinksLeaveTheApp) {
-  for (const char* ok : {"https://example.org", "http://x", "mailto:a@b", "tel:+123", "tg://resolve?domain=x"}) {
+  for (const char* ok :
+       {"https://example.org", "http://x", "mailto:a@b", "tel:+123", "tg://resolve?domain=x"}) {
     EXPECT_TRUE(is_openable_uri(ok)) << ok;
   }
-  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "relative/path", ""}) {
+  for (const char* bad :
+       {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "relative/path", ""}) {
     EXPECT_FALSE(is_openable_uri(bad)) << bad;
   }
 }
 
-}  // namespace
-}  // namespace ombrelune::app
+} // namespace
+} // namespace ombrelune::app

@@ -41,8 +41,9 @@ TEST(ErrorCatalogueTest, TextsAreTheInterfaceMessages) {
       {GoogleAuthError::revoked().text(), "revoked: доступ к Google отозван"},
       {GoogleAuthError::other("d").text(), "ошибка: d"},
   };
-  for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+  for (const auto& [actual, expected] : cases)
+    EXPECT_EQ(actual, expected);
 }
 
-}  // namespace
-}  // namespace ombrelune
+} // namespace
+} // namespace ombrelune

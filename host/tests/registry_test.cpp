@@ -1,13 +1,11 @@
-#include "commands/registry.h"
-
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
-#include <optional>
-
 #include "commands/host_commands.h"
+#include "commands/registry.h"
 
 namespace ombrelune::commands {
 namespace {
@@ -15,24 +13,42 @@ namespace {
 Reply call(const Registry& r, std::string_view name, const Json& args) {
   std::optional<Reply> out;
   r.dispatch(name, args, [&out](Reply reply) { out.emplace(std::move(reply)); });
-  while (!out) g_main_context_iteration(nullptr, TRUE);
+  while (!out)
+    g_main_context_iteration(nullptr, TRUE);
   return std::move(*out);
 }
 
 class HostCommandsTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { ASSERT_TRUE(register_host_commands(registry, state)); }
   HostState state;
   Registry registry;
 };
 
 TEST_F(HostCommandsTest, EveryCommandOfTheSurfaceIsRegistered) {
-  const std::vector<std::string> expected = {
-      "account_delete_local", "data_export_encrypted", "data_export_open", "data_import",
-      "db_backup", "db_batch", "db_close", "db_execute", "db_open", "db_query", "db_start_over",
-      "device_key_get", "device_key_set", "gcal_connect", "gcal_disconnect", "gcal_token",
-      "google_sign_in", "session_clear", "session_get", "session_set", "sync_key_delete",
-      "sync_key_get", "sync_key_set"};
+  const std::vector<std::string> expected = {"account_delete_local",
+                                             "data_export_encrypted",
+                                             "data_export_open",
+                                             "data_import",
+                                             "db_backup",
+                                             "db_batch",
+                                             "db_close",
+                                             "db_execute",
+                                             "db_open",
+                                             "db_query",
+                                             "db_start_over",
+                                             "device_key_get",
+                                             "device_key_set",
+                                             "gcal_connect",
+                                             "gcal_disconnect",
+                                             "gcal_token",
+                                             "google_sign_in",
+                                             "session_clear",
+                                             "session_get",
+                                             "session_set",
+                                             "sync_key_delete",
+                                             "sync_key_get",
+                                             "sync_key_set"};
   EXPECT_EQ(registry.names(), expected);
 }
 
@@ -43,17 +59,21 @@ TEST_F(HostCommandsTest, RejectsUndecodableArgumentsBeforeTheCommandRuns) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"db_query", {{"sql", 1}, {"params", Json::array()}},
+      {"db_query",
+       {{"sql", 1}, {"params", Json::array()}},
        "команда db_query: аргумент «sql» должен быть: строка"},
       {"db_query", {{"params", Json::array()}}, "команда db_query: нет аргумента «sql»"},
-      {"db_query", {{"sql", "select 1"}, {"params", "x"}},
+      {"db_query",
+       {{"sql", "select 1"}, {"params", "x"}},
        "команда db_query: аргумент «params» должен быть: массив"},
-      {"db_batch", {{"statements", Json::array({{{"sql", 5}}})}},
+      {"db_batch",
+       {{"statements", Json::array({{{"sql", 5}}})}},
        "команда db_batch: аргумент «statements» должен быть: массив объектов {sql, params}"},
       {"data_import",
        {{"googleSub", "a"}, {"path", "/x"}, {"password", "p"}, {"allowOtherAccount", "yes"}},
        "команда data_import: аргумент «allowOtherAccount» должен быть: логическое значение"},
-      {"session_set", {{"session", {{"google_sub", "a"}, {"refresh_token", "r"}}}},
+      {"session_set",
+       {{"session", {{"google_sub", "a"}, {"refresh_token", "r"}}}},
        "команда session_set: аргумент «session» должен быть: объект сессии с google_sub, "
        "refresh_token и device_id"},
       {"db_open", Json::array(), "команда db_open: аргументы должны быть объектом"},
@@ -103,7 +123,8 @@ TEST(RegistryTest, AsyncCommandsRunOffTheCallingThreadAndReplyOnIt) {
     replied_on = std::this_thread::get_id();
     out.emplace(std::move(reply));
   });
-  while (!out) g_main_context_iteration(nullptr, TRUE);
+  while (!out)
+    g_main_context_iteration(nullptr, TRUE);
   ASSERT_TRUE(*out);
   EXPECT_EQ(out->value(), 42);
   EXPECT_NE(ran_on, caller);
@@ -112,9 +133,8 @@ TEST(RegistryTest, AsyncCommandsRunOffTheCallingThreadAndReplyOnIt) {
 
 TEST(RegistryTest, AThrowingHandlerBecomesARejection) {
   Registry r;
-  ASSERT_TRUE(r.add(main_command("boom", {}, [](const Json&) -> Reply {
-    throw std::runtime_error("bad");
-  })));
+  ASSERT_TRUE(r.add(
+      main_command("boom", {}, [](const Json&) -> Reply { throw std::runtime_error("bad"); })));
   Reply reply = call(r, "boom", Json());
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error(), "ошибка: bad");
@@ -122,12 +142,13 @@ TEST(RegistryTest, AThrowingHandlerBecomesARejection) {
 
 TEST(RegistryTest, OptionalArgumentsMayBeMissingOrNull) {
   Registry r;
-  ASSERT_TRUE(r.add(main_command("opt", {{"title", ArgType::String, true}},
-                                 [](const Json& a) -> Reply { return Json(a.contains("title")); })));
+  ASSERT_TRUE(
+      r.add(main_command("opt", {{"title", ArgType::String, true}},
+                         [](const Json& a) -> Reply { return Json(a.contains("title")); })));
   EXPECT_TRUE(call(r, "opt", Json()));
   EXPECT_TRUE(call(r, "opt", {{"title", nullptr}}));
   EXPECT_FALSE(call(r, "opt", {{"title", 3}}));
 }
 
-}  // namespace
-}  // namespace ombrelune::commands
+} // namespace
+} // namespace ombrelune::commands

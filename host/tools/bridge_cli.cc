@@ -16,7 +16,8 @@ using ombrelune::commands::Reply;
 
 Json run_line(const ombrelune::commands::Registry& registry, const std::string& line) {
   Json call = Json::parse(line, nullptr, /*allow_exceptions=*/false);
-  if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+  if (call.is_discarded() || !call.is_object() || !call.contains("cmd") ||
+      !call["cmd"].is_string()) {
     return Json{{"err", "строка не является вызовом {\"cmd\": …, \"args\": …}"}};
   }
   const Json args = call.value("args", Json(nullptr));
@@ -25,15 +26,16 @@ Json run_line(const ombrelune::commands::Registry& registry, const std::string& 
     out = reply ? Json{{"ok", std::move(reply).value()}} : Json{{"err", reply.error()}};
   });
   // Asynchronous commands answer through the main loop.
-  while (!out) g_main_context_iteration(nullptr, TRUE);
+  while (!out)
+    g_main_context_iteration(nullptr, TRUE);
   return *out;
 }
 
-}  // namespace
+} // namespace
 
 int main() {
   std::ios::sync_with_stdio(false);
-  static ombrelune::commands::HostState state;  // outlives detached workers at exit
+  static ombrelune::commands::HostState state; // outlives detached workers at exit
   ombrelune::commands::Registry registry;
   if (auto r = ombrelune::commands::register_host_commands(registry, state); !r) {
     std::cerr << "ошибка запуска приложения: " << r.error() << '\n';

@@ -76,10 +76,9 @@ void on_view_close(WebKitWebView* view, gpointer data) {
 }
 
 WebKitWebView* new_view(App* app, bool automation) {
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app->context,
-                                            "user-content-manager", app->content,
-                                            "is-controlled-by-automation", automation ? TRUE : FALSE,
-                                            nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", app->context, "user-content-manager", app->content,
+      "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -164,7 +163,7 @@ void on_shutdown(GApplication* /*gapp*/, gpointer data) {
   if (GtkWindow* main = window_by_label(app->gtk, kMainLabel)) save_tracked_window_state(main);
 }
 
-}  // namespace
+} // namespace
 
 int run_application(const Options& options, int argc, char** argv) {
   try {
@@ -189,10 +188,13 @@ int run_application(const Options& options, int argc, char** argv) {
     g_signal_connect(app.gtk, "shutdown", G_CALLBACK(on_shutdown), &app);
     // A polite stop from the session or a terminal still saves the window state.
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-      g_unix_signal_add(sig, [](gpointer gapp) -> gboolean {
-        g_application_quit(G_APPLICATION(gapp));
-        return G_SOURCE_CONTINUE;
-      }, app.gtk);
+      g_unix_signal_add(
+          sig,
+          [](gpointer gapp) -> gboolean {
+            g_application_quit(G_APPLICATION(gapp));
+            return G_SOURCE_CONTINUE;
+          },
+          app.gtk);
     }
     const int status = g_application_run(G_APPLICATION(app.gtk), argc, argv);
     g_object_unref(app.gtk);
@@ -207,4 +209,4 @@ int run_application(const Options& options, int argc, char** argv) {
   }
 }
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

@@ -7,11 +7,11 @@
 namespace ombrelune::app {
 
 struct Options {
-  bool automation = false;  // let WebKitWebDriver drive the window
+  bool automation = false; // let WebKitWebDriver drive the window
 };
 
 /// Runs the application until it quits. Returns the process exit code; a failure to build or
 /// run the application is reported on stderr as "ошибка запуска приложения" with the cause.
 int run_application(const Options& options, int argc, char** argv);
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

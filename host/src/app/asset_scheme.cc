@@ -51,7 +51,8 @@ bool is_clean(std::string_view path) {
 }
 
 void add_origin(std::vector<std::string>& list, std::string origin) {
-  while (!origin.empty() && origin.back() == '/') origin.pop_back();
+  while (!origin.empty() && origin.back() == '/')
+    origin.pop_back();
   if (origin.empty()) return;
   for (const auto& o : list) {
     if (o == origin) return;
@@ -59,7 +60,7 @@ void add_origin(std::vector<std::string>& list, std::string origin) {
   list.push_back(std::move(origin));
 }
 
-}  // namespace
+} // namespace
 
 std::string content_security_policy() {
   std::vector<std::string> connect = {"'self'", "ipc:"};
@@ -78,7 +79,8 @@ std::string content_security_policy() {
   }
   add_origin(connect, build_config::googleApisOrigin);
   std::string connect_src;
-  for (const auto& o : connect) connect_src += " " + o;
+  for (const auto& o : connect)
+    connect_src += " " + o;
   return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; img-src 'self' data: asset:; "
          "style-src 'self' 'unsafe-inline'; connect-src" +
          connect_src;
@@ -119,11 +121,11 @@ void serve(WebKitURISchemeRequest* request, gpointer /*data*/) {
   soup_message_headers_append(headers, "Content-Security-Policy",
                               asset.content_security_policy.c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers); // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-}  // namespace
+} // namespace
 
 void register_asset_scheme(WebKitWebContext* context) {
   webkit_web_context_register_uri_scheme(context, kScheme, serve, nullptr, nullptr);
@@ -132,4 +134,4 @@ void register_asset_scheme(WebKitWebContext* context) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 }
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

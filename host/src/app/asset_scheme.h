@@ -15,7 +15,7 @@ inline constexpr const char* kScheme = "app";
 inline constexpr const char* kStartUri = "app://main/index.html";
 
 struct AssetResponse {
-  int status = 200;  // 200, or 404 for anything outside the bundle
+  int status = 200; // 200, or 404 for anything outside the bundle
   std::string content_type;
   std::string content_security_policy;
   GBytesPtr body;
@@ -30,4 +30,4 @@ AssetResponse resolve_asset(std::string_view path);
 /// Registers the scheme on `context` as secure and CORS-enabled.
 void register_asset_scheme(WebKitWebContext* context);
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

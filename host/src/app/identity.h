@@ -8,4 +8,4 @@ inline constexpr const char* kVersion = "0.22.0";
 inline constexpr const char* kIdentifier = "com.ombrelune.app";
 inline constexpr const char* kDescription = "Ombrelune — личное планирование";
 
-}  // namespace ombrelune::identity
+} // namespace ombrelune::identity

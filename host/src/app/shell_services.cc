@@ -43,7 +43,7 @@ void add_filters(GtkFileChooser* chooser, const Json& args) {
       if (!ext.is_string()) continue;
       gtk_file_filter_add_pattern(filter, ("*." + ext.get<std::string>()).c_str());
     }
-    gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
+    gtk_file_chooser_add_filter(chooser, filter); // takes the floating reference
   }
 }
 
@@ -67,7 +67,7 @@ void start_dialog(ShellContext& shell, const Json& args, Respond respond, bool s
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
-}  // namespace
+} // namespace
 
 bool is_openable_uri(std::string_view uri) {
   GCharPtr scheme(g_uri_parse_scheme(std::string(uri).c_str()));
@@ -90,26 +90,24 @@ bool open_uri(std::string_view uri) {
 
 void append_shell_commands(std::vector<commands::Command>& out, ShellContext& shell) {
   auto* s = &shell;
-  out.push_back(commands::main_command("app_version", {}, [](const Json&) -> Reply {
-    return Json(identity::kVersion);
-  }));
   out.push_back(commands::main_command(
-      "process_exit", {{"code", ArgType::Integer, true}}, [s](const Json& a) -> Reply {
-        s->exit_code = a.value("code", 0);
-        g_application_quit(G_APPLICATION(s->application));
-        return Json(nullptr);
-      }));
+      "app_version", {}, [](const Json&) -> Reply { return Json(identity::kVersion); }));
+  out.push_back(commands::main_command("process_exit", {{"code", ArgType::Integer, true}},
+                                       [s](const Json& a) -> Reply {
+                                         s->exit_code = a.value("code", 0);
+                                         g_application_quit(G_APPLICATION(s->application));
+                                         return Json(nullptr);
+                                       }));
   out.push_back(commands::main_command("process_restart", {}, [s](const Json&) -> Reply {
     s->restart_requested = true;
     g_application_quit(G_APPLICATION(s->application));
     return Json(nullptr);
   }));
   // The desktop has no notification permission of its own: it is always granted.
-  out.push_back(commands::main_command("notification_permission", {}, [](const Json&) -> Reply {
-    return Json("granted");
-  }));
-  out.push_back(commands::main_command(
-      "notification_request_permission", {}, [](const Json&) -> Reply { return Json("granted"); }));
+  out.push_back(commands::main_command("notification_permission", {},
+                                       [](const Json&) -> Reply { return Json("granted"); }));
+  out.push_back(commands::main_command("notification_request_permission", {},
+                                       [](const Json&) -> Reply { return Json("granted"); }));
   out.push_back(commands::main_command(
       "notification_show", {{"title", ArgType::String}, {"body", ArgType::String, true}},
       [s](const Json& a) -> Reply {
@@ -129,20 +127,21 @@ void append_shell_commands(std::vector<commands::Command>& out, ShellContext& sh
       }));
   const std::vector<commands::ArgSpec> dialog_args = {{"title", ArgType::String, true},
                                                       {"filters", ArgType::Array, true}};
-  out.push_back(commands::deferred_command(
-      "dialog_open", dialog_args,
-      [s](const Json& a, Respond r) { start_dialog(*s, a, std::move(r), false); }));
+  out.push_back(
+      commands::deferred_command("dialog_open", dialog_args, [s](const Json& a, Respond r) {
+        start_dialog(*s, a, std::move(r), false);
+      }));
   auto save_args = dialog_args;
   save_args.push_back({"defaultName", ArgType::String, true});
-  out.push_back(commands::deferred_command(
-      "dialog_save", save_args,
-      [s](const Json& a, Respond r) { start_dialog(*s, a, std::move(r), true); }));
+  out.push_back(commands::deferred_command("dialog_save", save_args, [s](const Json& a, Respond r) {
+    start_dialog(*s, a, std::move(r), true);
+  }));
   out.push_back(commands::async_command("updater_check", {}, [](const Json&) -> Reply {
-    return Json(nullptr);  // no update available
+    return Json(nullptr); // no update available
   }));
   out.push_back(commands::async_command("updater_install", {}, [](const Json&) -> Reply {
     return commands::not_available("updater_install");
   }));
 }
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

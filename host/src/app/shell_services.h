@@ -15,7 +15,7 @@ namespace ombrelune::app {
 
 struct ShellContext {
   GtkApplication* application = nullptr;
-  std::function<GtkWindow*()> main_window;  // may return nullptr
+  std::function<GtkWindow*()> main_window; // may return nullptr
   int exit_code = 0;
   bool restart_requested = false;
 };
@@ -28,4 +28,4 @@ bool open_uri(std::string_view uri);
 
 void append_shell_commands(std::vector<commands::Command>& out, ShellContext& shell);
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

@@ -37,7 +37,8 @@ gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* message,
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
   GCharPtr raw(jsc_value_to_json(message, 0));
   Json call = raw ? Json::parse(raw.get(), nullptr, false) : Json();
-  if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+  if (call.is_discarded() || !call.is_object() || !call.contains("cmd") ||
+      !call["cmd"].is_string()) {
     pending->answer(make_err(std::string("вызов моста должен иметь вид {cmd, args}")));
     return TRUE;
   }
@@ -50,13 +51,15 @@ gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* message,
   return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 void install_bridge(WebKitUserContentManager* manager, const commands::Registry& registry) {
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bridge",
-                                                                          nullptr);
-  g_signal_connect(manager, "script-message-with-reply-received::bridge", G_CALLBACK(on_message),
-                   const_cast<commands::Registry*>(&registry));  // NOLINT(cppcoreguidelines-pro-type-const-cast): GLib user data is void*
+                                                                         nullptr);
+  g_signal_connect(
+      manager, "script-message-with-reply-received::bridge", G_CALLBACK(on_message),
+      const_cast<commands::Registry*>(
+          &registry)); // NOLINT(cppcoreguidelines-pro-type-const-cast): GLib user data is void*
 }
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

@@ -11,4 +11,4 @@ namespace ombrelune::app {
 /// Installs the "bridge" handler on `manager`. `registry` must outlive the manager.
 void install_bridge(WebKitUserContentManager* manager, const commands::Registry& registry);
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

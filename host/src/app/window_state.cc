@@ -21,7 +21,7 @@ constexpr const char* kTrackerKey = "ombrelune-window-state";
 
 struct Tracker {
   std::filesystem::path file;
-  WindowState state;  // the last normal (not maximized, not full-screen) geometry + flags
+  WindowState state; // the last normal (not maximized, not full-screen) geometry + flags
 };
 
 Tracker* tracker_of(GtkWindow* window) {
@@ -57,9 +57,11 @@ gboolean on_delete(GtkWidget* widget, GdkEvent* /*event*/, gpointer /*data*/) {
   return FALSE;
 }
 
-}  // namespace
+} // namespace
 
-std::filesystem::path window_state_path() { return paths::app_config_dir() / ".window-state.json"; }
+std::filesystem::path window_state_path() {
+  return paths::app_config_dir() / ".window-state.json";
+}
 
 std::optional<WindowState> load_window_state(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -93,8 +95,8 @@ std::optional<WindowState> load_window_state(const std::filesystem::path& file) 
 }
 
 bool save_window_state(const std::filesystem::path& file, const WindowState& s) {
-  Json j = {{"width", s.width},         {"height", s.height},           {"maximized", s.maximized},
-            {"visible", s.visible},     {"decorations", s.decorations}, {"fullscreen", s.fullscreen}};
+  Json j = {{"width", s.width},     {"height", s.height},           {"maximized", s.maximized},
+            {"visible", s.visible}, {"decorations", s.decorations}, {"fullscreen", s.fullscreen}};
   if (s.x) j["x"] = *s.x;
   if (s.y) j["y"] = *s.y;
   std::error_code ec;
@@ -140,4 +142,4 @@ void save_tracked_window_state(GtkWindow* window) {
   save_window_state(t->file, t->state);
 }
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

@@ -38,4 +38,4 @@ void track_window_state(GtkWindow* window, const std::filesystem::path& file);
 /// Saves the current state of a tracked window now (at program exit).
 void save_tracked_window_state(GtkWindow* window);
 
-}  // namespace ombrelune::app
+} // namespace ombrelune::app

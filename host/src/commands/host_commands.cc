@@ -19,4 +19,4 @@ Result<void, std::string> register_host_commands(Registry& registry, HostState& 
   return {};
 }
 
-}  // namespace ombrelune::commands
+} // namespace ombrelune::commands

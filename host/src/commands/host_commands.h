@@ -9,4 +9,4 @@ namespace ombrelune::commands {
 /// Fails iff a name is registered twice.
 Result<void, std::string> register_host_commands(Registry& registry, HostState& state);
 
-}  // namespace ombrelune::commands
+} // namespace ombrelune::commands

@@ -9,4 +9,4 @@ struct HostState {
   db::DbState db;
 };
 
-}  // namespace ombrelune::commands
+} // namespace ombrelune::commands

@@ -11,14 +11,14 @@ namespace {
 
 const char* type_name(ArgType t) {
   switch (t) {
-    case ArgType::String: return "строка";
-    case ArgType::Bool: return "логическое значение";
-    case ArgType::Integer: return "целое число";
-    case ArgType::Array: return "массив";
-    case ArgType::Object: return "объект";
-    case ArgType::Statements: return "массив объектов {sql, params}";
-    case ArgType::Session: return "объект сессии с google_sub, refresh_token и device_id";
-    case ArgType::StringOrNull: return "строка или null";
+  case ArgType::String: return "строка";
+  case ArgType::Bool: return "логическое значение";
+  case ArgType::Integer: return "целое число";
+  case ArgType::Array: return "массив";
+  case ArgType::Object: return "объект";
+  case ArgType::Statements: return "массив объектов {sql, params}";
+  case ArgType::Session: return "объект сессии с google_sub, refresh_token и device_id";
+  case ArgType::StringOrNull: return "строка или null";
   }
   return "";
 }
@@ -30,29 +30,29 @@ bool is_optional_text(const Json& obj, const char* key) {
 
 bool matches(ArgType t, const Json& v) {
   switch (t) {
-    case ArgType::String: return v.is_string();
-    case ArgType::Bool: return v.is_boolean();
-    case ArgType::Integer: return v.is_number_integer();
-    case ArgType::Array: return v.is_array();
-    case ArgType::Object: return v.is_object();
-    case ArgType::StringOrNull: return v.is_string() || v.is_null();
-    case ArgType::Statements:
-      if (!v.is_array()) return false;
-      for (const auto& s : v) {
-        if (!s.is_object()) return false;
-        auto sql = s.find("sql");
-        if (sql == s.end() || !sql->is_string()) return false;
-        auto params = s.find("params");
-        if (params != s.end() && !params->is_array() && !params->is_null()) return false;
-      }
-      return true;
-    case ArgType::Session:
-      if (!v.is_object()) return false;
-      for (const char* key : {"google_sub", "refresh_token", "device_id"}) {
-        auto it = v.find(key);
-        if (it == v.end() || !it->is_string()) return false;
-      }
-      return is_optional_text(v, "email") && is_optional_text(v, "name");
+  case ArgType::String: return v.is_string();
+  case ArgType::Bool: return v.is_boolean();
+  case ArgType::Integer: return v.is_number_integer();
+  case ArgType::Array: return v.is_array();
+  case ArgType::Object: return v.is_object();
+  case ArgType::StringOrNull: return v.is_string() || v.is_null();
+  case ArgType::Statements:
+    if (!v.is_array()) return false;
+    for (const auto& s : v) {
+      if (!s.is_object()) return false;
+      auto sql = s.find("sql");
+      if (sql == s.end() || !sql->is_string()) return false;
+      auto params = s.find("params");
+      if (params != s.end() && !params->is_array() && !params->is_null()) return false;
+    }
+    return true;
+  case ArgType::Session:
+    if (!v.is_object()) return false;
+    for (const char* key : {"google_sub", "refresh_token", "device_id"}) {
+      auto it = v.find(key);
+      if (it == v.end() || !it->is_string()) return false;
+    }
+    return is_optional_text(v, "email") && is_optional_text(v, "name");
   }
   return false;
 }
@@ -67,7 +67,7 @@ Reply run_guarded(const Command& c, const Json& args) {
   }
 }
 
-}  // namespace
+} // namespace
 
 std::string check_args(std::string_view command, const std::vector<ArgSpec>& specs,
                        const Json& args) {
@@ -83,8 +83,8 @@ std::string check_args(std::string_view command, const std::vector<ArgSpec>& spe
     const Json& v = args.at(spec.name);
     if (spec.optional && v.is_null()) continue;
     if (!matches(spec.type, v)) {
-      return "команда " + std::string(command) + ": аргумент «" + spec.name + "» должен быть: " +
-             type_name(spec.type);
+      return "команда " + std::string(command) + ": аргумент «" + spec.name +
+             "» должен быть: " + type_name(spec.type);
     }
   }
   return {};
@@ -107,7 +107,8 @@ const Command* Registry::find(std::string_view name) const {
 std::vector<std::string> Registry::names() const {
   std::vector<std::string> out;
   out.reserve(commands_.size());
-  for (const auto& [name, _] : commands_) out.push_back(name);
+  for (const auto& [name, _] : commands_)
+    out.push_back(name);
   return out;
 }
 
@@ -124,23 +125,19 @@ void Registry::dispatch(std::string_view name, const Json& args, Respond respond
   }
   const Json normalized = args.is_null() ? Json::object() : args;
   switch (command->runs_on) {
-    case RunsOn::Main:
-      respond(run_guarded(*command, normalized));
-      return;
-    case RunsOn::Async:
-      std::thread([command, normalized, respond = std::move(respond)]() mutable {
-        auto reply = std::make_shared<Reply>(run_guarded(*command, normalized));
-        post_to_main([reply, respond = std::move(respond)]() { respond(std::move(*reply)); });
-      }).detach();
-      return;
-    case RunsOn::Deferred:
-      try {
-        command->start(normalized, std::move(respond));
-      } catch (const std::exception& e) {
-        // respond may have been moved; the command owns answering from here.
-        g_warning("command %s failed to start: %s", command->name.c_str(), e.what());
-      }
-      return;
+  case RunsOn::Main: respond(run_guarded(*command, normalized)); return;
+  case RunsOn::Async:
+    std::thread([command, normalized, respond = std::move(respond)]() mutable {
+      auto reply = std::make_shared<Reply>(run_guarded(*command, normalized));
+      post_to_main([reply, respond = std::move(respond)]() { respond(std::move(*reply)); });
+    }).detach();
+    return;
+  case RunsOn::Deferred: try { command->start(normalized, std::move(respond));
+    } catch (const std::exception& e) {
+      // respond may have been moved; the command owns answering from here.
+      g_warning("command %s failed to start: %s", command->name.c_str(), e.what());
+    }
+    return;
   }
 }
 
@@ -160,4 +157,4 @@ void post_to_main(std::function<void()> fn) {
       boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-}  // namespace ombrelune::commands
+} // namespace ombrelune::commands

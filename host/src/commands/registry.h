@@ -32,9 +32,9 @@ struct ArgSpec {
 };
 
 enum class RunsOn {
-  Main,      // run() on the main thread, reply at once
-  Async,     // run() on a worker thread, reply through the main loop
-  Deferred,  // start() on the main thread; it answers later through Respond (dialogs)
+  Main,     // run() on the main thread, reply at once
+  Async,    // run() on a worker thread, reply through the main loop
+  Deferred, // start() on the main thread; it answers later through Respond (dialogs)
 };
 
 struct Command {
@@ -46,10 +46,11 @@ struct Command {
 };
 
 /// Returns the bridge's own rejection text iff `args` does not decode into `specs`.
-std::string check_args(std::string_view command, const std::vector<ArgSpec>& specs, const Json& args);
+std::string check_args(std::string_view command, const std::vector<ArgSpec>& specs,
+                       const Json& args);
 
 class Registry {
- public:
+public:
   /// Fails iff a command of that name is already registered.
   Result<void, std::string> add(Command command);
   const Command* find(std::string_view name) const;
@@ -58,14 +59,14 @@ class Registry {
   /// Decodes and runs a call. `args` may be null (no arguments). Never throws.
   void dispatch(std::string_view name, const Json& args, Respond respond) const;
 
- private:
+private:
   std::map<std::string, std::shared_ptr<const Command>, std::less<>> commands_;
 };
 
 /// Runs `fn` on the default main context (from any thread).
 void post_to_main(std::function<void()> fn);
 
-}  // namespace ombrelune::commands
+} // namespace ombrelune::commands
 
 namespace ombrelune::commands {
 
@@ -89,4 +90,4 @@ inline Reply not_available(std::string_view name) {
   return make_err("команда пока недоступна в этой версии: " + std::string(name));
 }
 
-}  // namespace ombrelune::commands
+} // namespace ombrelune::commands

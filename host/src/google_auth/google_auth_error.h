@@ -6,7 +6,16 @@
 namespace ombrelune::google_auth {
 
 struct GoogleAuthError {
-  enum class Kind { NotConfigured, TimedOut, Cancelled, FailedCheck, Network, Google, Revoked, Other };
+  enum class Kind {
+    NotConfigured,
+    TimedOut,
+    Cancelled,
+    FailedCheck,
+    Network,
+    Google,
+    Revoked,
+    Other
+  };
   Kind kind;
   std::string detail;
 
@@ -21,17 +30,17 @@ struct GoogleAuthError {
 
   std::string text() const {
     switch (kind) {
-      case Kind::NotConfigured: return "вход не настроен: нет ID клиента Google";
-      case Kind::TimedOut: return "время ожидания входа истекло";
-      case Kind::Cancelled: return "вход отменён";
-      case Kind::FailedCheck: return "ответ Google не прошёл проверку";
-      case Kind::Network: return "ошибка сети: " + detail;
-      case Kind::Google: return "Google вернул ошибку: " + detail;
-      case Kind::Revoked: return "revoked: доступ к Google отозван";
-      case Kind::Other: return "ошибка: " + detail;
+    case Kind::NotConfigured: return "вход не настроен: нет ID клиента Google";
+    case Kind::TimedOut: return "время ожидания входа истекло";
+    case Kind::Cancelled: return "вход отменён";
+    case Kind::FailedCheck: return "ответ Google не прошёл проверку";
+    case Kind::Network: return "ошибка сети: " + detail;
+    case Kind::Google: return "Google вернул ошибку: " + detail;
+    case Kind::Revoked: return "revoked: доступ к Google отозван";
+    case Kind::Other: return "ошибка: " + detail;
     }
     return detail;
   }
 };
 
-}  // namespace ombrelune::google_auth
+} // namespace ombrelune::google_auth

@@ -20,4 +20,4 @@ void append_google_commands(std::vector<commands::Command>& out, commands::HostS
                                        unavailable("gcal_disconnect")));
 }
 
-}  // namespace ombrelune::google_auth
+} // namespace ombrelune::google_auth

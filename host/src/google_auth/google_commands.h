@@ -9,4 +9,4 @@ namespace ombrelune::google_auth {
 
 void append_google_commands(std::vector<commands::Command>& out, commands::HostState& state);
 
-}  // namespace ombrelune::google_auth
+} // namespace ombrelune::google_auth

@@ -23,4 +23,4 @@ void append_transfer_commands(std::vector<commands::Command>& out, commands::Hos
                                         unavailable("data_import")));
 }
 
-}  // namespace ombrelune::transfer
+} // namespace ombrelune::transfer

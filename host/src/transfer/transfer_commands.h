@@ -9,4 +9,4 @@ namespace ombrelune::transfer {
 
 void append_transfer_commands(std::vector<commands::Command>& out, commands::HostState& state);
 
-}  // namespace ombrelune::transfer
+} // namespace ombrelune::transfer

@@ -11,7 +11,15 @@ inline constexpr int kMinPasswordLength = 8;
 
 struct TransferError {
   enum class Kind {
-    PasswordTooShort, NotAnExport, BadPassword, TooNew, Crypto, Database, Sqlite, FileSystem, Archive
+    PasswordTooShort,
+    NotAnExport,
+    BadPassword,
+    TooNew,
+    Crypto,
+    Database,
+    Sqlite,
+    FileSystem,
+    Archive
   };
   Kind kind;
   std::string detail;
@@ -28,19 +36,19 @@ struct TransferError {
 
   std::string text() const {
     switch (kind) {
-      case Kind::PasswordTooShort:
-        return "пароль должен быть не короче " + std::to_string(kMinPasswordLength) + " символов";
-      case Kind::NotAnExport: return "это не файл экспорта Ombrel";
-      case Kind::BadPassword: return "неверный пароль или файл повреждён";
-      case Kind::TooNew: return "файл создан более новой версией приложения — обновите приложение";
-      case Kind::Crypto: return "ошибка шифрования";
-      case Kind::Database: return "ошибка БД: " + detail;
-      case Kind::Sqlite: return "ошибка SQLite: " + detail;
-      case Kind::FileSystem: return "ошибка файловой системы: " + detail;
-      case Kind::Archive: return "ошибка архива: " + detail;
+    case Kind::PasswordTooShort:
+      return "пароль должен быть не короче " + std::to_string(kMinPasswordLength) + " символов";
+    case Kind::NotAnExport: return "это не файл экспорта Ombrel";
+    case Kind::BadPassword: return "неверный пароль или файл повреждён";
+    case Kind::TooNew: return "файл создан более новой версией приложения — обновите приложение";
+    case Kind::Crypto: return "ошибка шифрования";
+    case Kind::Database: return "ошибка БД: " + detail;
+    case Kind::Sqlite: return "ошибка SQLite: " + detail;
+    case Kind::FileSystem: return "ошибка файловой системы: " + detail;
+    case Kind::Archive: return "ошибка архива: " + detail;
     }
     return detail;
   }
 };
 
-}  // namespace ombrelune::transfer
+} // namespace ombrelune::transfer

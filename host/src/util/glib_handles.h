@@ -26,14 +26,13 @@ struct GKeyFileDeleter {
 };
 
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
+template <class T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
 
 /// Takes a GError out-parameter for a C call and owns whatever it receives.
 class GErrorSlot {
- public:
+public:
   GError** out() noexcept { return &raw_; }
   ~GErrorSlot() {
     if (raw_ != nullptr) g_error_free(raw_);
@@ -44,8 +43,8 @@ class GErrorSlot {
   explicit operator bool() const noexcept { return raw_ != nullptr; }
   std::string message() const { return raw_ != nullptr ? raw_->message : std::string(); }
 
- private:
+private:
   GError* raw_ = nullptr;
 };
 
-}  // namespace ombrelune
+} // namespace ombrelune

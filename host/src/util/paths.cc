@@ -10,11 +10,11 @@ namespace ombrelune::paths {
 
 namespace {
 std::optional<std::string> env(const char* name) {
-  const char* v = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read-only after start
+  const char* v = std::getenv(name); // NOLINT(concurrency-mt-unsafe): read-only after start
   if (v == nullptr || *v == '\0') return std::nullopt;
   return std::string(v);
 }
-}  // namespace
+} // namespace
 
 std::optional<std::filesystem::path> user_data_dir() {
   if (auto xdg = env("XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute()) {
@@ -34,4 +34,4 @@ std::filesystem::path app_config_dir() {
   return std::filesystem::path(g_get_user_config_dir()) / identity::kIdentifier;
 }
 
-}  // namespace ombrelune::paths
+} // namespace ombrelune::paths

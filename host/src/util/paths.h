@@ -19,4 +19,4 @@ std::optional<std::filesystem::path> app_data_dir();
 /// dir / "com.ombrelune.app"); always has a value.
 std::filesystem::path app_config_dir();
 
-}  // namespace ombrelune::paths
+} // namespace ombrelune::paths
