@@ -51,7 +51,7 @@ const NETWORK: Record<string, string> = {
 export const foundTx = new WeakMap<Service, Set<string>>();
 
 function fakeAddress(method: string, user: User): string {
-  const h = createHash('sha256').update(`${method}:${user.id}`).digest('hex');
+  const h = createHash('sha512').update(`${method}:${user.id}`).digest('hex');
   if (method === 'usdt_tron') {
     const alphabet = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz';
     let s = 'T';
