@@ -185,11 +185,9 @@ describe.skipIf(!storeReady)(
 
     it('lists with IS NULL for null where values, booleans through toParam, limit and order', async () => {
       const cal = await calendars.create({ name: 'c' });
-      await db
-        .execute(
-          "INSERT INTO goals (id, title, level, area, created_at, updated_at) VALUES ('g1', 'Цель', 'month', 'health', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z')",
-        )
-        .catch(() => undefined);
+      await db.execute(
+        "INSERT OR IGNORE INTO goals (id, title, level, area, created_at, updated_at) VALUES ('g1', 'Цель', 'month', 'health', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z')",
+      );
       const events = eventsRepository(db, 'start_date DESC');
       const dates = ['2024-05-03', '2024-05-01', '2024-05-02'];
       for (const [i, d] of dates.entries()) {
