@@ -1,0 +1,5 @@
+export * from './language';
+export * from './number';
+export * from './money';
+export * from './duration';
+export * from './date';
