@@ -1,6 +1,6 @@
 import { ApiError, badRequest, decodeBase64, isIsoDate, isObject, type Json } from './http.js';
 import { authed, type Route } from './router.js';
-import type { NextAnswer, Service } from './service.js';
+import type { Service } from './service.js';
 import type { User } from './state.js';
 
 // The assistant's answers here are fixed functions of the request, so tests can rely on them.
