@@ -4,7 +4,12 @@ import { DatabaseClient, type Invoke } from './database-client';
 import { DataError } from './errors';
 import { fromSqlBool, fromSqlList, type SqlRow } from './sql';
 import { TableRepository } from './table-repository';
-import { bridgeCliStoreReady, openTestVault, type TestVault } from './testing/bridge-cli-transport';
+import {
+  bridgeCliStoreReady,
+  openTestVault,
+  startBridgeCli,
+  type TestVault,
+} from './testing/bridge-cli-transport';
 
 const storeReady = await bridgeCliStoreReady();
 
@@ -283,6 +288,17 @@ describe.skipIf(!storeReady)(
     });
 
     it('passes host rejections up unchanged', async () => {
+      const closed = startBridgeCli();
+      try {
+        const unopened = new DatabaseClient(
+          (cmd, args) => closed.transport.call(cmd, args) as never,
+        );
+        await expect(new CalendarsRepository(unopened).list()).rejects.toThrow(
+          new BridgeError('база данных не открыта'),
+        );
+      } finally {
+        await closed.close();
+      }
       await expect(db.query('INSERT INTO calendars (id) VALUES (1)')).rejects.toThrow(
         new BridgeError('db_query принимает только запросы на чтение'),
       );
