@@ -49,6 +49,12 @@ export class GoogleMemory {
   codes = new Map<string, CodeRecord>();
   access = new Map<string, GoogleAccess>();
   next: GoogleNext | null = null;
+  /** The Google account that most recently authorised; test controls default to it. */
+  lastSub: string | null = null;
+
+  accessFor(token: string): GoogleAccess | undefined {
+    return this.access.get(tokenHash(token));
+  }
 }
 
 const memories = new WeakMap<Service, GoogleMemory>();
@@ -157,6 +163,7 @@ function redirectWith(redirectUri: string, params: Record<string, string | null>
 function issueCode(svc: Service, req: AuthRequest, id: GoogleIdentity, granted: string[]): string {
   const mem = googleMemory(svc);
   svc.state.google_identities[id.sub] = id;
+  mem.lastSub = id.sub;
   svc.changed();
   const code = `4/${randomToken()}`;
   mem.codes.set(code, {

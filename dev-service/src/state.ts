@@ -134,7 +134,7 @@ export interface GcalAccount {
   calendars: GcalCalendar[];
   events: Record<string, GcalEvent[]>;
   next_seq: number;
-  /** Sync tokens issued before this sequence number are answered with 410. */
+  /** Epoch of sync tokens: tokens of an earlier epoch are answered with 410. */
   tokens_valid_from: number;
 }
 

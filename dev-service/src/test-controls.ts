@@ -7,6 +7,11 @@ import { confirmBotLink, sealToDevices } from './bot.js';
 import { foundTx, markPaid } from './donations.js';
 import { gcalAccount, gcalPutEvent, gcalAddCalendar } from './calendar.js';
 
+/** The Google account a calendar control acts on: given, else the last one that authorised. */
+function googleSub(svc: Service, b: Json): string {
+  return optString(b, 'sub') ?? googleMemory(svc).lastSub ?? svc.findUser(b.user).google_sub ?? '';
+}
+
 function nextAnswer(body: Json, resultKey: 'result' | 'reply'): NextAnswer {
   if (typeof body.status === 'number') {
     return {
@@ -39,6 +44,7 @@ export function testRoutes(svc: Service): Route[] {
       mem.codes.clear();
       mem.access.clear();
       mem.next = null;
+      mem.lastSub = null;
       return undefined;
     }),
 
@@ -189,25 +195,25 @@ export function testRoutes(svc: Service): Route[] {
     }),
 
     route('GET', /^\/__test\/google\/calendar$/, (ctx) => {
-      const sub = ctx.url.searchParams.get('sub') ?? svc.findUser(null).google_sub ?? '';
+      const sub = ctx.url.searchParams.get('sub') ?? googleSub(svc, {});
       return gcalAccount(svc, sub);
     }),
 
     route('POST', /^\/__test\/google\/calendars$/, async (ctx) => {
       const b = await ctx.json();
-      return gcalAddCalendar(svc, optString(b, 'sub') ?? svc.findUser(b.user).google_sub ?? '', b);
+      return gcalAddCalendar(svc, googleSub(svc, b), b);
     }),
 
     route('POST', /^\/__test\/google\/events$/, async (ctx) => {
       const b = await ctx.json();
-      const sub = optString(b, 'sub') ?? svc.findUser(b.user).google_sub ?? '';
+      const sub = googleSub(svc, b);
       return gcalPutEvent(svc, sub, b);
     }),
 
     route('POST', /^\/__test\/google\/expire-sync-tokens$/, async (ctx) => {
       const b = await ctx.json();
-      const acc = gcalAccount(svc, optString(b, 'sub') ?? svc.findUser(b.user).google_sub ?? '');
-      acc.tokens_valid_from = acc.next_seq;
+      const acc = gcalAccount(svc, googleSub(svc, b));
+      acc.tokens_valid_from++;
       svc.changed();
       return undefined;
     }),
