@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/asset_scheme.h"
+#include "app/first_paint.h"
 #include "app/identity.h"
 #include "app/shell_services.h"
 #include "app/web_bridge.h"
@@ -102,6 +103,7 @@ GtkWindow* create_main_window(App* app, WebKitWebView* view) {
   gtk_window_set_decorated(w, TRUE);
   track_window_state(w, window_state_path());
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  if (app->options.exit_after_first_paint) quit_after_first_paint(view, G_APPLICATION(app->gtk));
   webkit_web_view_load_uri(view, kStartUri);
   gtk_widget_show_all(window);
   gtk_window_present(w);

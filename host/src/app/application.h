@@ -7,7 +7,8 @@
 namespace ombrelune::app {
 
 struct Options {
-  bool automation = false; // let WebKitWebDriver drive the window
+  bool automation = false;             // let WebKitWebDriver drive the window
+  bool exit_after_first_paint = false; // benchmark: quit once the page has painted
 };
 
 /// Runs the application until it quits. Returns the process exit code; a failure to build or

@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (i > 0 && std::strcmp(argv[i], "--automation") == 0) {
       options.automation = true;
+    } else if (i > 0 && std::strcmp(argv[i], "--exit-after-first-paint") == 0) {
+      options.exit_after_first_paint = true;
     } else {
       rest.push_back(argv[i]);
     }
