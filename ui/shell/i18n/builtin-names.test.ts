@@ -58,3 +58,14 @@ describe('built-in names', () => {
     },
   );
 });
+
+describe('a category named Продукты', () => {
+  it('shows as "Groceries" in English and stays "Продукты" in the record', async () => {
+    const { translateIn } = await import('./translate');
+    const stored = { id: 'def-cat-1', name: 'Продукты' };
+    const [shown] = withBuiltinNames([stored], 'en');
+    expect(shown?.name).toBe('Groceries');
+    expect(stored.name).toBe('Продукты');
+    expect(translateIn('en', 'finance.category')).toBe('Category');
+  });
+});

@@ -12,7 +12,7 @@ import {
   startLanguage,
   type LanguageEnvironment,
 } from './startup';
-import { currentLanguage } from './translate';
+import { currentLanguage, translate } from './translate';
 
 // A device across restarts: the same storage, counting reloads and service calls.
 function device(options: {
@@ -66,6 +66,7 @@ describe('language at start-up', () => {
     // The reloaded interface reads the stored automatic language and asks nothing.
     expect(await d.start()).toEqual({ language: 'en', reloading: false });
     expect(currentLanguage()).toBe('en');
+    expect(translate('units.h')).toBe('h');
     expect(d.calls).toEqual({ reloads: 1, geo: 1, documentLanguage: ['ru', 'en'] });
   });
 
