@@ -75,135 +75,32 @@ function expectHealthy(db: string): void {
 
 const T = '2026-01-05T09:30:12.345Z';
 
-// Representative rows, each written right after the migration that makes it possible, using
-// only the columns that exist at that version.
-const rowsByVersion: Record<number, string> = {
-  1: `INSERT INTO settings VALUES ('ui.hidden_sections', '["business"]');`,
-  2: `INSERT INTO goals (id, level, title, area, created_at, updated_at)
-        VALUES ('g1', 'year', 'Пробежать марафон', 'health', '${T}', '${T}');
-      INSERT INTO goals (id, parent_id, level, title, area, created_at, updated_at)
-        VALUES ('g2', 'g1', 'month', 'Бегать 3 раза в неделю', 'health', '${T}', '${T}');
-      INSERT INTO goal_progress_log VALUES ('g1', '2026-01-05', 12.5);`,
-  3: `INSERT INTO health_profile (id, sex, birth_year, height_cm) VALUES (1, 'f', 1990, 165);
-      INSERT INTO health_products (id, source, name, name_search, kcal_100, created_at, updated_at)
-        VALUES ('p1', 'user', 'Мой батончик', 'мой батончик', 410, '${T}', '${T}');
-      INSERT INTO health_dishes (id, name, name_search) VALUES ('d1', 'Салат', 'салат');
-      INSERT INTO health_dish_items VALUES ('d1', 'p1', 120);
-      INSERT INTO health_food (id, date, meal, product_id, title, grams, kcal, created_at, updated_at)
-        VALUES ('f1', '2026-01-05', 'lunch', 'p1', 'Мой батончик', 50, 205, '${T}', '${T}');
-      INSERT INTO health_activity (id, date, type, distance_m, duration_sec, kcal, created_at, updated_at)
-        VALUES ('a1', '2026-01-05', 'run', 5000, 1800, 351, '${T}', '${T}');
-      INSERT INTO health_weight VALUES ('w1', '2026-01-05', 70.5, '${T}', '${T}');`,
-  4: `UPDATE health_products SET uses = 3 WHERE id = 'b0002';`,
-  5: `UPDATE health_products SET archived = 1 WHERE id = 'b0003';`,
-  6: `INSERT INTO fin_categories (id, kind, name, created_at, updated_at)
-        VALUES ('c1', 'expense', 'Продукты', '${T}', '${T}');
-      INSERT INTO fin_accounts (id, name, currency, created_at, updated_at)
-        VALUES ('def-acc-main', 'Основной', 'RUB', '${T}', '${T}');
-      INSERT INTO fin_transactions (id, kind, amount_minor, currency, date, category_id, account_id, origin, origin_ref, created_at, updated_at)
-        VALUES ('t1', 'expense', 123456, 'RUB', '2026-01-05', 'c1', 'def-acc-main', 'bot', 'inbox-1', '${T}', '${T}');
-      INSERT INTO fin_budgets VALUES ('c1', '2026-01', 5000000, 'RUB');
-      INSERT INTO fx_rates VALUES ('2026-01-05', 'USD', 'RUB', '78.1234');`,
-  7: `INSERT INTO calendars (id, name, color, created_at, updated_at)
-        VALUES ('def-cal-personal', 'Личный', '#4338ca', '${T}', '${T}');
-      INSERT INTO calendar_events (id, calendar_id, title, start_utc, rrule, goal_id, goal_weight, created_at, updated_at)
-        VALUES ('e1', 'def-cal-personal', 'Тренировка', '${T}', 'FREQ=WEEKLY', 'g1', 2, '${T}', '${T}');
-      INSERT INTO event_done VALUES ('e1', '${T}', '${T}');`,
-  8: `INSERT INTO diary_entries (id, date, text, mood, origin, origin_ref, created_at, updated_at)
-        VALUES ('de1', '2026-01-05', 'Хороший день', 4, 'bot', 'inbox-2', '${T}', '${T}');`,
-  9: `INSERT INTO health_activity (id, date, type, custom_type_id, duration_sec, origin_ref, created_at, updated_at)
-        VALUES ('a2', '2026-01-05', 'custom', 'at-yoga', 3600, 'inbox-3', '${T}', '${T}');`,
-  10: `INSERT INTO tasks (id, title, due_date, due_time, priority, goal_id, origin_ref, created_at, updated_at)
-        VALUES ('task1', 'Позвонить маме', '2026-01-06', '15:00', 2, 'g2', 'inbox-4', '${T}', '${T}');`,
-  11: `UPDATE calendar_events SET gsync_dirty = 1, gsync_error = 'HTTP 500' WHERE id = 'e1';`,
-  12: `INSERT INTO support_chats (id, title, created_at, updated_at) VALUES ('ch1', 'Разговор', '${T}', '${T}');
-      INSERT INTO support_messages (id, chat_id, role, text, created_at) VALUES ('m1', 'ch1', 'user', 'Привет', '${T}');
-      INSERT INTO businesses (id, title, currency, created_at, updated_at) VALUES ('b1', 'Кофейня', 'BYN', '${T}', '${T}');
-      INSERT INTO business_cost_categories (id, business_id, name, created_at, updated_at)
-        VALUES ('bc1', 'b1', 'Аренда', '${T}', '${T}');
-      INSERT INTO business_records (id, business_id, month, kind, amount_minor, category_id, created_at, updated_at)
-        VALUES ('br1', 'b1', '2026-01', 'cost', 150000, 'bc1', '${T}', '${T}');
-      INSERT INTO journal_entries (id, owner_type, owner_id, date, text, created_at, updated_at)
-        VALUES ('je1', 'business', 'b1', '2026-01-05', 'Открылись', '${T}', '${T}');`,
-  13: `UPDATE tasks SET area = 'relations' WHERE id = 'task1';`,
-  14: `INSERT INTO sync_state VALUES ('device_id', '0b5f6f9e-1c0f-4b1a-9f25-3d1b1d2c7a10');
-      INSERT INTO sync_rows (tbl, pk, ts) VALUES ('goals', '["g1"]', '${T}');`,
-  15: `INSERT INTO health_labs (id, date, panel, indicator, value, unit, ref_low, ref_high, created_at, updated_at)
-        VALUES ('l1', '2026-01-05', 'Общий анализ крови', 'Гемоглобин', '135', 'г/л', 120, 160, '${T}', '${T}');
-      INSERT INTO health_visits (id, date, doctor, created_at, updated_at) VALUES ('v1', '2026-01-05', 'Терапевт', '${T}', '${T}');
-      INSERT INTO health_meds (id, name, times, start_date, created_at, updated_at)
-        VALUES ('med1', 'Витамин D', '["09:00"]', '2026-01-01', '${T}', '${T}');
-      INSERT INTO health_med_log VALUES ('med1', '2026-01-05', '09:00', '${T}');`,
-  16: `INSERT INTO health_files (id, owner, date, name, mime, size, data, created_at, updated_at)
-        VALUES ('hf1', 'lab', '2026-01-05', 'анализ.pdf', 'application/pdf', 4, 'JVBERg==', '${T}', '${T}');`,
-  17: `INSERT INTO journals (id, kind, title, created_at, updated_at) VALUES ('j1', 'custom', 'Идеи', '${T}', '${T}');
-      INSERT INTO journal_notes (id, journal_id, date, text, created_at, updated_at)
-        VALUES ('jn1', 'def-journal-travel', '2026-01-05', 'Рим', '${T}', '${T}');
-      UPDATE support_chats SET journal_id = 'def-journal-travel' WHERE id = 'ch1';`,
-  18: `INSERT INTO habits (id, title, schedule_type, schedule_json, goal_id, created_at, updated_at)
-        VALUES ('h1', 'Зарядка', 'weekdays', '[1,3,5]', 'g1', '${T}', '${T}');
-      INSERT INTO habit_checks VALUES ('h1', '2026-01-05', 1, '${T}');`,
-  19: `INSERT INTO weekly_reviews (id, week_start, wins, created_at, updated_at)
-        VALUES ('wr1', '2026-01-05', 'Много бегал', '${T}', '${T}');`,
-  20: `UPDATE goals SET goal_type = 'milestones' WHERE id = 'g1';
-      INSERT INTO goal_milestones (id, goal_id, title, created_at, updated_at) VALUES ('gm1', 'g1', '10 км', '${T}', '${T}');
-      INSERT INTO goal_values (id, goal_id, date, value, created_at, updated_at) VALUES ('gv1', 'g1', '2026-01-05', 5, '${T}', '${T}');`,
-  21: `INSERT INTO fin_recurring (id, kind, title, amount_minor, currency, category_id, anchor_date, next_date, created_at, updated_at)
-        VALUES ('r1', 'expense', 'Аренда', 3000000, 'RUB', 'c1', '2026-01-10', '2026-02-10', '${T}', '${T}');
-      INSERT INTO fin_rules (id, pattern, category_id, created_at, updated_at) VALUES ('rule1', 'ПЯТЕРОЧКА', 'c1', '${T}', '${T}');`,
-  22: `UPDATE diary_entries SET tags = '["спорт"]' WHERE id = 'de1';`,
-  23: `INSERT INTO business_experiments (id, business_id, hypothesis, created_at, updated_at)
-        VALUES ('x1', 'b1', 'Завтраки поднимут выручку', '${T}', '${T}');
-      UPDATE businesses SET kill_criteria = 'выручка < 1000', kill_date = '2026-06-30' WHERE id = 'b1';`,
-  24: `INSERT OR REPLACE INTO settings VALUES ('finance.main_currency', '"EUR"');`,
-};
+/** The rows written after each migration and the rows expected after the upgrade. */
+function readUpgradeRows(text: string): {
+  rowsByVersion: Record<number, string>;
+  survivors: [version: number, table: string, where: string][];
+} {
+  const rowsByVersion: Record<number, string> = {};
+  const survivors: [number, string, string][] = [];
+  let version = 0;
+  for (const line of text.split('\n')) {
+    const after = /^-- @after (\d+)$/.exec(line);
+    const expectRow = /^-- @expect ([a-z_]+): (.+)$/.exec(line);
+    if (after) version = Number(after[1]);
+    else if (expectRow) survivors.push([version, expectRow[1]!, expectRow[2]!]);
+    else if (version > 0 && !line.startsWith('--')) {
+      rowsByVersion[version] = `${rowsByVersion[version] ?? ''}${line}\n`;
+    }
+  }
+  return { rowsByVersion, survivors };
+}
 
-// Each row of rowsByVersion, found again after the upgrade.
-const survivors: [version: number, table: string, where: string][] = [
-  [1, 'settings', `key = 'ui.hidden_sections' AND value = '["business"]'`],
-  [2, 'goals', `id = 'g2' AND parent_id = 'g1'`],
-  [2, 'goal_progress_log', `goal_id = 'g1' AND progress = 12.5`],
-  [3, 'health_profile', `id = 1 AND height_cm = 165`],
-  [3, 'health_products', `id = 'p1' AND source = 'user' AND approx = 0 AND fdc_id IS NULL`],
-  [3, 'health_dish_items', `dish_id = 'd1' AND product_id = 'p1'`],
-  [3, 'health_food', `id = 'f1' AND kcal = 205 AND origin_ref IS NULL`],
-  [3, 'health_activity', `id = 'a1' AND type = 'run' AND kcal = 351 AND custom_type_id IS NULL`],
-  [3, 'health_weight', `id = 'w1' AND kg = 70.5`],
-  [4, 'health_products', `id = 'b0002' AND uses = 3 AND fdc_id IS NOT NULL`],
-  [5, 'health_products', `id = 'b0003' AND archived = 1`],
-  [6, 'fin_transactions', `id = 't1' AND amount_minor = 123456 AND origin_ref = 'inbox-1'`],
-  [6, 'fin_budgets', `category_id = 'c1' AND month = '2026-01'`],
-  [6, 'fx_rates', `rate = '78.1234'`],
-  [7, 'calendar_events', `id = 'e1' AND goal_weight = 2`],
-  [7, 'event_done', `event_id = 'e1'`],
-  [8, 'diary_entries', `id = 'de1' AND mood = 4 AND origin_ref = 'inbox-2'`],
-  [9, 'health_activity', `id = 'a2' AND custom_type_id = 'at-yoga'`],
-  [10, 'tasks', `id = 'task1' AND due_time = '15:00'`],
-  [11, 'calendar_events', `id = 'e1' AND gsync_dirty = 1`],
-  [12, 'support_messages', `id = 'm1' AND chat_id = 'ch1'`],
-  [12, 'business_records', `id = 'br1' AND amount_minor = 150000`],
-  [12, 'journal_entries', `id = 'je1'`],
-  [13, 'tasks', `id = 'task1' AND area = 'relations'`],
-  [14, 'sync_rows', `tbl = 'goals' AND dirty = 1`],
-  [14, 'sync_state', `k = 'device_id'`],
-  [15, 'health_med_log', `med_id = 'med1'`],
-  [15, 'health_labs', `id = 'l1' AND ref_high = 160`],
-  [15, 'health_visits', `id = 'v1'`],
-  [16, 'health_files', `id = 'hf1' AND data = 'JVBERg=='`],
-  [17, 'journal_notes', `id = 'jn1'`],
-  [17, 'journals', `id = 'j1' AND kind = 'custom'`],
-  [17, 'support_chats', `id = 'ch1' AND journal_id = 'def-journal-travel'`],
-  [18, 'habit_checks', `habit_id = 'h1' AND done = 1`],
-  [19, 'weekly_reviews', `id = 'wr1'`],
-  [20, 'goal_milestones', `id = 'gm1'`],
-  [20, 'goal_values', `id = 'gv1' AND value = 5`],
-  [21, 'fin_recurring', `id = 'r1' AND period = 'monthly' AND remind_days = 1`],
-  [21, 'fin_rules', `id = 'rule1'`],
-  [22, 'diary_entries', `id = 'de1' AND tags = '["спорт"]'`],
-  [23, 'business_experiments', `id = 'x1'`],
-  [23, 'businesses', `id = 'b1' AND kill_date = '2026-06-30'`],
-  [24, 'settings', `key = 'finance.main_currency' AND value = '"EUR"'`],
-];
+const { rowsByVersion, survivors } = readUpgradeRows(
+  readFileSync(
+    fileURLToPath(new URL('../../../host/tests/data/schema_upgrade_rows.sql', import.meta.url)),
+    'utf8',
+  ),
+);
 
 const snapshot = readFileSync(join(migrationsDir, 'schema.snapshot.sql'), 'utf8');
 
