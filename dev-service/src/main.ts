@@ -40,13 +40,19 @@ async function main(): Promise<void> {
     console.error(`${(e as Error).message}\n${USAGE}`);
     process.exit(2);
   }
-  const server = await startServer({
-    port: args.port,
-    test: args.test,
-    dataDir: args.dataDir,
-    ...(args.accessTtlSeconds ? { accessTtlSeconds: args.accessTtlSeconds } : {}),
-    log: args.quiet ? () => {} : (line) => console.log(line),
-  });
+  let server;
+  try {
+    server = await startServer({
+      port: args.port,
+      test: args.test,
+      dataDir: args.dataDir,
+      ...(args.accessTtlSeconds ? { accessTtlSeconds: args.accessTtlSeconds } : {}),
+      log: args.quiet ? () => {} : (line) => console.log(line),
+    });
+  } catch (e) {
+    console.error(`dev-service: cannot listen on 127.0.0.1:${args.port}: ${(e as Error).message}`);
+    process.exit(1);
+  }
   console.log(`dev-service listening on ${server.url}${args.test ? ' (test controls on)' : ''}`);
   const stop = () => {
     void server.close().then(() => process.exit(0));
