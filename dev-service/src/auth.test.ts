@@ -408,7 +408,7 @@ describe('fake Google OAuth', () => {
   it('shows a consent page with Allow and Deny outside test mode', async () => {
     const plain = await startHarness({ test: false });
     try {
-      const { auth } = await new (h.constructor as typeof Harness)(plain.server).googleAuthorize();
+      const { auth } = await plain.googleAuthorize();
       expect(auth.status).toBe(200);
       const requestId = /name="request_id" value="([^"]+)"/.exec(auth.text)?.[1] ?? '';
       const deny = await plain.form('/google/o/oauth2/v2/auth/decision', {
@@ -419,6 +419,28 @@ describe('fake Google OAuth', () => {
         'access_denied',
       );
       expect((await plain.call('POST', '/__test/reset')).status).toBe(404);
+
+      // Allow with the calendar-list box unticked: the grant leaves that scope out.
+      const events = 'https://www.googleapis.com/auth/calendar.events';
+      const list = 'https://www.googleapis.com/auth/calendar.calendarlist.readonly';
+      const again = await plain.googleAuthorize(`${events} ${list}`, true);
+      const id = /name="request_id" value="([^"]+)"/.exec(again.auth.text)?.[1] ?? '';
+      const allow = await plain.form('/google/o/oauth2/v2/auth/decision', {
+        request_id: id,
+        decision: 'allow',
+        email: 'me@example.com',
+        [`scope:${events}`]: 'on',
+      });
+      const back = new URL(allow.headers.get('location') ?? '');
+      expect(back.searchParams.get('state')).toBe(again.state);
+      const tok = await plain.googleToken({
+        grant_type: 'authorization_code',
+        code: back.searchParams.get('code') ?? '',
+        redirect_uri: REDIRECT,
+        code_verifier: again.verifier,
+      });
+      expect(tok.body.scope).toBe(events);
+      expect(tok.body.refresh_token).toBeTruthy();
     } finally {
       await plain.close();
     }
