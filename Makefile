@@ -35,6 +35,7 @@ lint: npm
 	npx eslint --max-warnings 0 .
 	npx prettier --check .
 	npx tsc --noEmit -p tsconfig.json
+	npx tsc --noEmit -p dev-service/tsconfig.test.json
 	@git ls-files -- 'host/*.cc' 'host/*.h' 'host/*.cpp' 'bench/*.cpp' | xargs -r clang-format --dry-run --Werror
 
 test: build lint
