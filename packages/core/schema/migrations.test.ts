@@ -125,8 +125,10 @@ describe('schema migrations', { timeout: 60_000 }, () => {
                 (SELECT COUNT(*) FROM health_products WHERE fdc_id IS NOT NULL) AS fdc,
                 (SELECT COUNT(*) FROM health_products WHERE updated_at = '2026-11-21T00:00:00Z'
                    AND created_at = '2026-11-20T00:00:00Z') AS stamped,
-                (SELECT group_concat(id || '=' || met, ',') FROM health_activity_types) AS types,
-                (SELECT group_concat(id, ',') FROM journals ORDER BY sort) AS journals,
+                (SELECT group_concat(id || '=' || met, ',')
+                   FROM (SELECT id, met FROM health_activity_types ORDER BY rowid)) AS types,
+                (SELECT group_concat(id || ':' || title || ':' || icon, ',')
+                   FROM (SELECT * FROM journals ORDER BY sort)) AS journals,
                 (SELECT COUNT(*) FROM settings) AS settings,
                 (SELECT COUNT(*) FROM fin_categories) + (SELECT COUNT(*) FROM fin_accounts)
                   + (SELECT COUNT(*) FROM calendars) AS interface_defaults`,
@@ -138,7 +140,8 @@ describe('schema migrations', { timeout: 60_000 }, () => {
         fdc: 135,
         stamped: 161,
         types: 'at-gym=5.0,at-home=5.0,at-bike=7.5,at-yoga=2.5',
-        journals: 'def-journal-relationships,def-journal-friends,def-journal-travel',
+        journals:
+          'def-journal-relationships:Отношения:heart,def-journal-friends:Друзья:users,def-journal-travel:Путешествия:plane',
         settings: 0,
         interface_defaults: 0,
       },
