@@ -1,6 +1,8 @@
 #include "db/db_commands.h"
 
-#include "db/db_error.h"
+#include "db/backups.h"
+#include "db/lifecycle.h"
+#include "db/sql_bridge.h"
 
 namespace ombrelune::db {
 
@@ -10,31 +12,74 @@ using commands::Reply;
 
 namespace {
 
-// Until the store lands every connection command answers as with no database open.
-Reply with_open_db(commands::HostState& state, std::string_view name) {
+// Runs `fn` on the open connection while holding the slot's lock for the whole use.
+template <class Fn> Reply with_open_db(commands::HostState& state, Fn&& fn) {
   std::lock_guard lock(state.db.mutex);
   if (!state.db.open) return make_err(DbError::not_open().text());
-  return commands::not_available(name);
+  Result<Json, DbError> r = fn(*state.db.open);
+  if (!r) return make_err(r.error().text());
+  return std::move(r).value();
 }
 
-}  // namespace
+Json params_of(const Json& args) {
+  auto it = args.find("params");
+  return it == args.end() || it->is_null() ? Json::array() : *it;
+}
+
+Reply backup_now(commands::HostState& state, const std::string& reason_arg) {
+  const std::string reason = reduce_reason(reason_arg);
+  return with_open_db(state, [&](OpenDb& open) -> Result<Json, DbError> {
+    if (auto r = checkpoint(open.connection.get()); !r) return make_err(std::move(r).error());
+    auto copy = backup(open.database, open.backups_dir, reason, kManualBackup, state.now());
+    if (!copy) return make_err(std::move(copy).error());
+    return Json(nullptr);
+  });
+}
+
+std::string sub_of(const Json& args) {
+  return args.at("googleSub").get<std::string>();
+}
+
+} // namespace
 
 void append_db_commands(std::vector<commands::Command>& out, commands::HostState& state) {
   auto* s = &state;
-  auto needs_db = [s](std::string name) {
-    return [s, name](const Json&) { return with_open_db(*s, name); };
-  };
-  auto unavailable = [](std::string name) {
-    return [name](const Json&) { return commands::not_available(name); };
-  };
-  out.push_back(commands::main_command("db_open", {{"googleSub", ArgType::String}}, unavailable("db_open")));
-  out.push_back(commands::main_command("db_start_over", {{"googleSub", ArgType::String}}, unavailable("db_start_over")));
-  out.push_back(commands::main_command("db_close", {}, [](const Json&) -> Reply { return Json(nullptr); }));
-  out.push_back(commands::main_command("db_backup", {{"reason", ArgType::String}}, needs_db("db_backup")));
-  out.push_back(commands::main_command("db_query", {{"sql", ArgType::String}, {"params", ArgType::Array, true}}, needs_db("db_query")));
-  out.push_back(commands::main_command("db_execute", {{"sql", ArgType::String}, {"params", ArgType::Array, true}}, needs_db("db_execute")));
-  out.push_back(commands::main_command("db_batch", {{"statements", ArgType::Statements}}, needs_db("db_batch")));
-  out.push_back(commands::main_command("account_delete_local", {{"googleSub", ArgType::String}}, unavailable("account_delete_local")));
+  const commands::ArgSpec sub{"googleSub", ArgType::String};
+  out.push_back(commands::main_command(
+      "db_open", {sub}, [s](const Json& a) { return open_database(*s, sub_of(a)); }));
+  out.push_back(commands::main_command("db_start_over", {sub},
+                                       [s](const Json& a) { return start_over(*s, sub_of(a)); }));
+  out.push_back(commands::main_command("db_close", {}, [s](const Json&) -> Reply {
+    close_database(*s);
+    return Json(nullptr);
+  }));
+  out.push_back(
+      commands::main_command("db_backup", {{"reason", ArgType::String}}, [s](const Json& a) {
+        return backup_now(*s, a.at("reason").get<std::string>());
+      }));
+  out.push_back(commands::main_command(
+      "db_query", {{"sql", ArgType::String}, {"params", ArgType::Array, true}}, [s](const Json& a) {
+        return with_open_db(*s, [&](OpenDb& open) {
+          return run_query(open.connection.get(), a.at("sql").get_ref<const std::string&>(),
+                           params_of(a));
+        });
+      }));
+  out.push_back(commands::main_command(
+      "db_execute", {{"sql", ArgType::String}, {"params", ArgType::Array, true}},
+      [s](const Json& a) {
+        return with_open_db(*s, [&](OpenDb& open) {
+          return run_execute(open.connection.get(), a.at("sql").get_ref<const std::string&>(),
+                             params_of(a));
+        });
+      }));
+  out.push_back(
+      commands::main_command("db_batch", {{"statements", ArgType::Statements}}, [s](const Json& a) {
+        return with_open_db(
+            *s, [&](OpenDb& open) { return run_batch(open.connection.get(), a.at("statements")); });
+      }));
+  out.push_back(commands::main_command("account_delete_local", {sub}, [s](const Json& a) {
+    return delete_local_account(*s, sub_of(a));
+  }));
 }
 
-}  // namespace ombrelune::db
+} // namespace ombrelune::db

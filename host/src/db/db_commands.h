@@ -10,4 +10,4 @@ namespace ombrelune::db {
 
 void append_db_commands(std::vector<commands::Command>& out, commands::HostState& state);
 
-}  // namespace ombrelune::db
+} // namespace ombrelune::db

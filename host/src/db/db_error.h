@@ -6,7 +6,15 @@
 namespace ombrelune::db {
 
 struct DbError {
-  enum class Kind { NotOpen, WrongKey, Migration, ReadOnlyRequired, UnsupportedParameter, Sqlite, FileSystem };
+  enum class Kind {
+    NotOpen,
+    WrongKey,
+    Migration,
+    ReadOnlyRequired,
+    UnsupportedParameter,
+    Sqlite,
+    FileSystem
+  };
   Kind kind;
   std::string detail;
 
@@ -20,16 +28,16 @@ struct DbError {
 
   std::string text() const {
     switch (kind) {
-      case Kind::NotOpen: return "база данных не открыта";
-      case Kind::WrongKey: return "неверный ключ или файл повреждён";
-      case Kind::Migration: return "ошибка миграции: " + detail;
-      case Kind::ReadOnlyRequired: return "db_query принимает только запросы на чтение";
-      case Kind::UnsupportedParameter: return "неподдерживаемый тип параметра";
-      case Kind::Sqlite: return "ошибка SQLite: " + detail;
-      case Kind::FileSystem: return "ошибка файловой системы: " + detail;
+    case Kind::NotOpen: return "база данных не открыта";
+    case Kind::WrongKey: return "неверный ключ или файл повреждён";
+    case Kind::Migration: return "ошибка миграции: " + detail;
+    case Kind::ReadOnlyRequired: return "db_query принимает только запросы на чтение";
+    case Kind::UnsupportedParameter: return "неподдерживаемый тип параметра";
+    case Kind::Sqlite: return "ошибка SQLite: " + detail;
+    case Kind::FileSystem: return "ошибка файловой системы: " + detail;
     }
     return detail;
   }
 };
 
-}  // namespace ombrelune::db
+} // namespace ombrelune::db

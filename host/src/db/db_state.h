@@ -14,7 +14,7 @@ namespace ombrelune::db {
 
 struct DbState {
   std::mutex mutex;
-  std::unique_ptr<OpenDb> open;  // empty until db_open succeeds
+  std::unique_ptr<OpenDb> open; // empty until db_open succeeds
 };
 
-}  // namespace ombrelune::db
+} // namespace ombrelune::db

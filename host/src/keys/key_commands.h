@@ -1,3 +1,4 @@
+// The key-store commands: session_*, device_key_*, sync_key_*.
 #pragma once
 
 #include <vector>
@@ -9,4 +10,4 @@ namespace ombrelune::keys {
 
 void append_key_commands(std::vector<commands::Command>& out, commands::HostState& state);
 
-}  // namespace ombrelune::keys
+} // namespace ombrelune::keys

@@ -12,17 +12,19 @@ struct KeyError {
 
   static KeyError corrupt() { return {Kind::Corrupt, {}}; }
   static KeyError no_random_bytes() { return {Kind::NoRandomBytes, {}}; }
-  static KeyError store_unavailable(std::string d) { return {Kind::StoreUnavailable, std::move(d)}; }
+  static KeyError store_unavailable(std::string d) {
+    return {Kind::StoreUnavailable, std::move(d)};
+  }
   static KeyError no_home() { return store_unavailable("не найдена домашняя папка"); }
 
   std::string text() const {
     switch (kind) {
-      case Kind::Corrupt: return "ключ в хранилище повреждён";
-      case Kind::NoRandomBytes: return "не удалось получить случайные байты";
-      case Kind::StoreUnavailable: return "системное хранилище недоступно: " + detail;
+    case Kind::Corrupt: return "ключ в хранилище повреждён";
+    case Kind::NoRandomBytes: return "не удалось получить случайные байты";
+    case Kind::StoreUnavailable: return "системное хранилище недоступно: " + detail;
     }
     return detail;
   }
 };
 
-}  // namespace ombrelune::keys
+} // namespace ombrelune::keys

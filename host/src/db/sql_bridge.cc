@@ -1,0 +1,135 @@
+#include "db/sql_bridge.h"
+
+#include "db/sql_values.h"
+
+namespace ombrelune::db {
+
+namespace {
+
+// True iff `rest` holds only white space, semicolons and comments.
+bool only_trailing_noise(std::string_view rest) {
+  size_t i = 0;
+  while (i < rest.size()) {
+    const char c = rest[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == ';') {
+      ++i;
+    } else if (rest.substr(i, 2) == "--") {
+      const size_t end = rest.find('\n', i);
+      if (end == std::string_view::npos) return true;
+      i = end + 1;
+    } else if (rest.substr(i, 2) == "/*") {
+      const size_t end = rest.find("*/", i + 2);
+      if (end == std::string_view::npos) return true; // SQLite ends such a comment at the end
+      i = end + 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Prepares the one statement of `sql` and binds `params`.
+Result<Statement, DbError> prepare_one(sqlite3* db, std::string_view sql, const Json& params) {
+  std::string_view tail;
+  auto stmt = prepare(db, sql, &tail);
+  if (!stmt) return stmt;
+  if (!stmt.value()) return make_err(DbError::sqlite("нет SQL-инструкции"));
+  if (!only_trailing_noise(tail)) {
+    return make_err(DbError::sqlite("передано несколько SQL-инструкций, допускается одна"));
+  }
+  if (auto r = bind_params(db, stmt.value().get(), params); !r)
+    return make_err(std::move(r).error());
+  return stmt;
+}
+
+DbError returned_rows() {
+  return DbError::sqlite("инструкция вернула строки; для запросов используйте db_query");
+}
+
+// Steps a bound statement to completion; a produced row is an error.
+Result<Json, DbError> execute_prepared(sqlite3* db, sqlite3_stmt* stmt) {
+  const sqlite3_int64 total_before = sqlite3_total_changes64(db);
+  // A row-returning change (… RETURNING) would already have written when the row shows up, so
+  // it runs inside a savepoint that is undone if a row appears.
+  const bool guard = sqlite3_column_count(stmt) > 0 && sqlite3_stmt_readonly(stmt) == 0;
+  if (guard) {
+    if (auto r = exec(db, "SAVEPOINT bridge_execute"); !r) return make_err(std::move(r).error());
+  }
+  const int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW || rc != SQLITE_DONE) {
+    DbError error = rc == SQLITE_ROW ? returned_rows() : sqlite_error(db);
+    sqlite3_reset(stmt);
+    if (guard) {
+      sqlite3_exec(db, "ROLLBACK TO bridge_execute; RELEASE bridge_execute", nullptr, nullptr,
+                   nullptr);
+    }
+    return make_err(std::move(error));
+  }
+  if (guard) {
+    if (auto r = exec(db, "RELEASE bridge_execute"); !r) return make_err(std::move(r).error());
+  }
+  // sqlite3_changes keeps the count of the last INSERT/UPDATE/DELETE, so a statement that
+  // changed nothing (DDL, PRAGMA) must report 0 rather than an earlier statement's count.
+  const sqlite3_int64 changes =
+      sqlite3_total_changes64(db) == total_before ? 0 : sqlite3_changes64(db);
+  return Json{{"changes", changes},
+              {"last_id", static_cast<std::int64_t>(sqlite3_last_insert_rowid(db))}};
+}
+
+} // namespace
+
+Result<Json, DbError> run_query(sqlite3* db, std::string_view sql, const Json& params) {
+  std::string_view tail;
+  auto stmt = prepare(db, sql, &tail);
+  if (!stmt) return make_err(std::move(stmt).error());
+  if (!stmt.value()) return make_err(DbError::sqlite("нет SQL-инструкции"));
+  if (!only_trailing_noise(tail)) {
+    return make_err(DbError::sqlite("передано несколько SQL-инструкций, допускается одна"));
+  }
+  sqlite3_stmt* s = stmt.value().get();
+  if (sqlite3_stmt_readonly(s) == 0) return make_err(DbError::read_only_required());
+
+  const int columns = sqlite3_column_count(s);
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    const char* name = sqlite3_column_name(s, c);
+    names.push_back(valid_utf8(name != nullptr ? name : ""));
+  }
+  if (auto r = bind_params(db, s, params); !r) return make_err(std::move(r).error());
+
+  Json rows = Json::array();
+  for (;;) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) return make_err(sqlite_error(db));
+    Json row = Json::object();
+    for (int c = 0; c < columns; ++c)
+      row[names[static_cast<size_t>(c)]] = column_json(s, c);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Result<Json, DbError> run_execute(sqlite3* db, std::string_view sql, const Json& params) {
+  auto stmt = prepare_one(db, sql, params);
+  if (!stmt) return make_err(std::move(stmt).error());
+  return execute_prepared(db, stmt.value().get());
+}
+
+Result<Json, DbError> run_batch(sqlite3* db, const Json& statements) {
+  Transaction tx(db);
+  if (!tx.begun()) return make_err(tx.begun().error());
+  Json results = Json::array();
+  for (const Json& element : statements) {
+    const auto& sql = element.at("sql").get_ref<const std::string&>();
+    const Json params = element.value("params", Json::array());
+    auto r = run_execute(db, sql, params.is_null() ? Json::array() : params);
+    if (!r) return make_err(std::move(r).error()); // tx rolls back
+    results.push_back(std::move(r).value());
+  }
+  if (auto r = tx.commit(); !r) return make_err(std::move(r).error());
+  return results;
+}
+
+} // namespace ombrelune::db
