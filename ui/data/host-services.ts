@@ -1,0 +1,110 @@
+// Typed wrappers over the host's non-SQL commands (session, sign-in, files, shell services), so
+// the shell and the account code reach the host without touching the bridge itself.
+
+import { invoke } from './bridge';
+import type { Invoke } from './database-client';
+
+/** The signed-in account as the host stores it. */
+export interface Session {
+  google_sub: string;
+  email: string | null;
+  name: string | null;
+  refresh_token: string;
+  device_id: string;
+}
+
+export interface FileFilter {
+  name: string;
+  extensions: string[];
+}
+
+export type ImportReply = { status: 'ok' } | { status: 'other_account'; created_at: string };
+
+export interface UpdateInfo {
+  version: string;
+  notes?: string;
+}
+
+export class HostServices {
+  constructor(private readonly call: Invoke = invoke) {}
+
+  sessionGet(): Promise<Session | null> {
+    return this.call<Session | null>('session_get', {});
+  }
+
+  async sessionSet(session: Session): Promise<void> {
+    await this.call<null>('session_set', { session });
+  }
+
+  /** Also makes the host close the open database. */
+  async sessionClear(): Promise<void> {
+    await this.call<null>('session_clear', {});
+  }
+
+  /** Opens the system browser and resolves the Google id token. */
+  async googleSignIn(clientId: string, clientSecret: string): Promise<string> {
+    const reply = await this.call<{ id_token: string } | string>('google_sign_in', {
+      clientId,
+      clientSecret,
+    });
+    return typeof reply === 'string' ? reply : reply.id_token;
+  }
+
+  async accountDeleteLocal(googleSub: string): Promise<void> {
+    await this.call<null>('account_delete_local', { googleSub });
+  }
+
+  appVersion(): Promise<string> {
+    return this.call<string>('app_version', {});
+  }
+
+  async openUrl(url: string): Promise<void> {
+    await this.call<null>('opener_open_url', { url });
+  }
+
+  dialogOpen(options: { title?: string; filters?: FileFilter[] }): Promise<string | null> {
+    return this.call<string | null>('dialog_open', { ...options });
+  }
+
+  dialogSave(options: {
+    title?: string;
+    filters?: FileFilter[];
+    defaultName?: string;
+  }): Promise<string | null> {
+    return this.call<string | null>('dialog_save', { ...options });
+  }
+
+  async exportEncrypted(googleSub: string, path: string, password: string): Promise<void> {
+    await this.call<unknown>('data_export_encrypted', { googleSub, path, password });
+  }
+
+  async exportOpen(path: string): Promise<void> {
+    await this.call<unknown>('data_export_open', { path });
+  }
+
+  import(
+    googleSub: string,
+    path: string,
+    password: string,
+    allowOtherAccount: boolean,
+  ): Promise<ImportReply> {
+    return this.call<ImportReply>('data_import', { googleSub, path, password, allowOtherAccount });
+  }
+
+  /** A newer version, or null. */
+  updaterCheck(): Promise<UpdateInfo | null> {
+    return this.call<UpdateInfo | null>('updater_check', {});
+  }
+
+  async updaterInstall(): Promise<void> {
+    await this.call<unknown>('updater_install', {});
+  }
+
+  async processRestart(): Promise<void> {
+    await this.call<unknown>('process_restart', {});
+  }
+}
+
+export const hostServices = new HostServices();
+
+export { BridgeError } from './bridge';

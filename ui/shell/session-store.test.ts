@@ -1,0 +1,320 @@
+// @vitest-environment node
+import { createServer } from 'node:net';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { startServer, type RunningServer } from '../../dev-service/src/server';
+import { ApiClient, NoConnectionError } from '../account/api-client';
+import type { OpenStatus } from '../data/database-client';
+import type { Session } from '../data/host-services';
+import {
+  SessionStore,
+  platformOf,
+  stateFromOpenReply,
+  type HostAccess,
+  type Status,
+} from './session-store';
+
+const CONSENT = { age18: true, terms: true };
+
+let service: RunningServer;
+let deadUrl: string;
+
+async function control(path: string, body: unknown = {}): Promise<Response> {
+  return fetch(`${service.url}${path}`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify(body),
+  });
+}
+
+/** The host's session slot and vault as far as the store sees them (the host is built apart). */
+function fakeHost(
+  stored: Session | null = null,
+  openReply: OpenStatus = { status: 'ok', created: true },
+) {
+  const calls: string[] = [];
+  const host: HostAccess & { stored: Session | null } = {
+    stored,
+    sessionGet: async () => host.stored,
+    sessionSet: async (s) => {
+      calls.push(`session_set ${s.refresh_token}`);
+      host.stored = s;
+    },
+    sessionClear: async () => {
+      calls.push('session_clear');
+      host.stored = null;
+    },
+    googleSignIn: async () => {
+      throw new Error('unused');
+    },
+    accountDeleteLocal: async (sub) => void calls.push(`account_delete_local ${sub}`),
+    openUrl: async (url) => void calls.push(`open ${url}`),
+    appVersion: async () => '0.22.0',
+  };
+  const vault = {
+    reply: openReply as OpenStatus | Error,
+    open: async (sub: string) => {
+      calls.push(`db_open ${sub}`);
+      if (vault.reply instanceof Error) throw vault.reply;
+      return vault.reply;
+    },
+    startOver: async (sub: string) => {
+      calls.push(`db_start_over ${sub}`);
+      return { status: 'ok', created: true } as OpenStatus;
+    },
+  };
+  return { host, vault, calls };
+}
+
+function makeStore(parts: ReturnType<typeof fakeHost>, baseUrls = [service.url]) {
+  const store = new SessionStore({
+    api: new ApiClient({ baseUrls }),
+    host: parts.host,
+    vault: parts.vault,
+    googleClientId: 'id',
+    googleClientSecret: 'secret',
+    userAgent: 'Mozilla/5.0 (X11; Linux x86_64)',
+    pollIntervalMs: 10,
+  });
+  const seen: Status[] = [];
+  store.subscribe(() => {
+    const s = store.getState().status;
+    if (seen[seen.length - 1] !== s) seen.push(s);
+  });
+  return { store, seen };
+}
+
+async function until(check: () => boolean): Promise<void> {
+  for (let i = 0; i < 500 && !check(); i += 1) await new Promise((r) => setTimeout(r, 10));
+  expect(check()).toBe(true);
+}
+
+/** Signs in through Telegram on a fresh store and returns the stored session. */
+async function signedInSession(): Promise<Session> {
+  const parts = fakeHost();
+  const { store } = makeStore(parts);
+  const run = store.signInTelegram(CONSENT);
+  await until(() => store.getState().status === 'tg_waiting');
+  await control('/__test/telegram/confirm');
+  await run;
+  return parts.host.stored as Session;
+}
+
+beforeAll(async () => {
+  service = await startServer({ port: 0, test: true, dataDir: null });
+  deadUrl = await new Promise((done) => {
+    const s = createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const a = s.address();
+      s.close(() => done(`http://127.0.0.1:${typeof a === 'object' && a ? a.port : 9}`));
+    });
+  });
+});
+afterAll(() => service?.close());
+beforeEach(async () => {
+  await control('/__test/reset');
+});
+
+describe('open reply mapping', () => {
+  it.each([
+    [{ status: 'ok', created: false }, 'ready', null],
+    [{ status: 'key_missing' }, 'db_key_missing', null],
+    [{ status: 'wrong_key' }, 'db_key_missing', null],
+    [
+      { status: 'migration_failed', message: 'сбой миграции 0007' },
+      'db_error',
+      'сбой миграции 0007',
+    ],
+  ] as const)('%j → %s', (reply, status, error) => {
+    expect(stateFromOpenReply(reply)).toEqual({ status, error });
+  });
+
+  it.each([
+    ['Mozilla/5.0 (Windows NT 10.0; Win64; x64)', 'windows'],
+    ['Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0)', 'macos'],
+    ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15', 'linux'],
+  ])('platform of %s is %s', (ua, platform) => {
+    expect(platformOf(ua)).toBe(platform);
+  });
+});
+
+describe('start-up', () => {
+  it('shows the sign-in screen without a stored session', async () => {
+    const parts = fakeHost();
+    const { store, seen } = makeStore(parts);
+    await store.init();
+    expect(seen).toEqual(['loading', 'signed_out']);
+    expect(parts.calls).toEqual([]);
+  });
+
+  it('refreshes, stores the rotated token and opens the vault', async () => {
+    const session = await signedInSession();
+    const parts = fakeHost(session);
+    const { store, seen } = makeStore(parts);
+    await store.init();
+    expect(seen).toEqual(['loading', 'ready']);
+    expect(parts.calls[0]).toMatch(/^session_set /);
+    expect(parts.calls[1]).toBe(`db_open ${session.google_sub}`);
+    expect(parts.host.stored?.refresh_token).not.toBe(session.refresh_token);
+    expect(store.getState()).toMatchObject({ offline: false, error: null });
+  });
+
+  it('signs out without opening the vault when the refresh token is refused', async () => {
+    const session = await signedInSession();
+    const parts = fakeHost({ ...session, refresh_token: 'revoked' });
+    const { store, seen } = makeStore(parts);
+    await store.init();
+    expect(seen).toEqual(['loading', 'signed_out']);
+    expect(parts.calls).toEqual(['session_clear']);
+    expect(store.getState().session).toBeNull();
+  });
+
+  it('opens the vault offline when no address answers', async () => {
+    const session = await signedInSession();
+    const parts = fakeHost(session);
+    const { store } = makeStore(parts, [deadUrl]);
+    await store.init();
+    expect(store.getState()).toMatchObject({ status: 'ready', offline: true });
+    expect(parts.calls).toEqual([`db_open ${session.google_sub}`]);
+  });
+
+  it.each([
+    [{ status: 'key_missing' } as OpenStatus, 'db_key_missing', null],
+    [{ status: 'migration_failed', message: 'нет места' } as OpenStatus, 'db_error', 'нет места'],
+    [new Error('база данных занята'), 'db_error', 'база данных занята'],
+  ])('maps the vault answer %s', async (reply, status, error) => {
+    const parts = fakeHost(await signedInSession());
+    parts.vault.reply = reply;
+    const { store } = makeStore(parts);
+    await store.init();
+    expect(store.getState()).toMatchObject({ status, error });
+  });
+
+  it('"Повторить" goes back to loading before trying again', async () => {
+    const parts = fakeHost(await signedInSession());
+    parts.vault.reply = { status: 'migration_failed', message: 'x' };
+    const { store, seen } = makeStore(parts);
+    await store.init();
+    parts.vault.reply = { status: 'ok', created: false };
+    await store.retry();
+    expect(seen).toEqual(['loading', 'db_error', 'loading', 'ready']);
+  });
+
+  it('a fresh start from the key-missing screen follows the start-over reply', async () => {
+    const parts = fakeHost(await signedInSession(), { status: 'wrong_key' });
+    const { store } = makeStore(parts);
+    await store.init();
+    expect(store.getState().status).toBe('db_key_missing');
+    await store.startOver();
+    expect(store.getState().status).toBe('ready');
+  });
+});
+
+describe('Telegram sign-in', () => {
+  it('waits with the code, then stores the account under its account key and opens the vault', async () => {
+    const parts = fakeHost();
+    const { store, seen } = makeStore(parts);
+    const run = store.signInTelegram(CONSENT);
+    await until(() => store.getState().status === 'tg_waiting');
+    const login = store.getState().tgLogin;
+    expect(login?.confirmCode).toMatch(/^\d{6}$/);
+    expect(parts.calls).toContain(`open ${login?.startUrl}`);
+    await control('/__test/telegram/confirm', {
+      confirm_code: login?.confirmCode,
+      telegram_id: '777',
+    });
+    await run;
+    expect(seen).toEqual(['signing_in', 'tg_waiting', 'ready']);
+    expect(store.getState()).toMatchObject({ botWelcome: true, tgLogin: null, offline: false });
+    expect(parts.host.stored?.google_sub).toBe('tg-777');
+    expect(parts.calls).toContain('db_open tg-777');
+  });
+
+  it.each([
+    ['a refusal in the bot', CONSENT, '/__test/telegram/reject', 'tg_rejected'],
+    [
+      'a first sign-in without consent',
+      { age18: true, terms: false },
+      '/__test/telegram/confirm',
+      'tg_consent_required',
+    ],
+  ])('ends %s on the sign-in screen with its code', async (_name, consent, decision, code) => {
+    const parts = fakeHost();
+    const { store } = makeStore(parts);
+    const run = store.signInTelegram(consent);
+    await until(() => store.getState().status === 'tg_waiting');
+    await control(decision);
+    await run;
+    expect(store.getState()).toMatchObject({ status: 'signed_out', error: code, tgLogin: null });
+    expect(parts.host.stored).toBeNull();
+  });
+
+  it('expires when nobody confirms in time', async () => {
+    await control('/__test/config', { telegram_ttl_s: 1 });
+    const { store } = makeStore(fakeHost());
+    await store.signInTelegram(CONSENT);
+    expect(store.getState()).toMatchObject({ status: 'signed_out', error: 'tg_expired' });
+  });
+
+  it('keeps polling through a lost connection', async () => {
+    const parts = fakeHost();
+    const { store } = makeStore(parts);
+    const run = store.signInTelegram(CONSENT);
+    await until(() => store.getState().status === 'tg_waiting');
+    await control('/__test/faults', { mode: 'drop', path: '/auth/telegram/poll', count: 3 });
+    await control('/__test/telegram/confirm');
+    await run;
+    expect(store.getState().status).toBe('ready');
+  });
+
+  it('cancel returns to the sign-in screen and a later confirmation changes nothing', async () => {
+    const parts = fakeHost();
+    const { store } = makeStore(parts);
+    const run = store.signInTelegram(CONSENT);
+    await until(() => store.getState().status === 'tg_waiting');
+    store.cancelTelegram();
+    await control('/__test/telegram/confirm');
+    await run;
+    await new Promise((r) => setTimeout(r, 50));
+    expect(store.getState()).toMatchObject({ status: 'signed_out', error: null, session: null });
+    expect(parts.host.stored).toBeNull();
+  });
+});
+
+describe('leaving', () => {
+  it('sign-out clears the stored session and tells the service', async () => {
+    const parts = fakeHost(await signedInSession());
+    const { store } = makeStore(parts);
+    await store.init();
+    const spent = parts.host.stored as Session;
+    await store.signOut();
+    expect(store.getState()).toMatchObject({ status: 'signed_out', session: null });
+    expect(parts.calls).toContain('session_clear');
+    // The service forgot the installation: its refresh token no longer works.
+    await new Promise((r) => setTimeout(r, 100));
+    const r = await fetch(`${service.url}/auth/refresh`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ refresh: spent.refresh_token }),
+    });
+    expect(r.status).toBe(401);
+  });
+
+  it('account deletion deletes at the service first, then the local files', async () => {
+    const parts = fakeHost(await signedInSession());
+    const { store } = makeStore(parts);
+    await store.init();
+    const sub = store.getState().session?.google_sub;
+    await store.deleteAccount();
+    expect(parts.calls).toContain(`account_delete_local ${sub}`);
+    expect(store.getState()).toMatchObject({ status: 'signed_out', session: null });
+  });
+
+  it('account deletion without a connection deletes nothing local', async () => {
+    const parts = fakeHost(await signedInSession());
+    const { store } = makeStore(parts, [deadUrl]);
+    await store.init();
+    await expect(store.deleteAccount()).rejects.toBeInstanceOf(NoConnectionError);
+    expect(parts.calls.some((c) => c.startsWith('account_delete_local'))).toBe(false);
+    expect(store.getState().status).toBe('ready');
+  });
+});
