@@ -1,0 +1,4 @@
+export * from './model';
+export * from './hierarchy';
+export * from './input';
+export * from './month';
