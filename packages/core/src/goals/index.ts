@@ -2,3 +2,4 @@ export * from './model';
 export * from './hierarchy';
 export * from './input';
 export * from './month';
+export * from './progress';
