@@ -323,12 +323,15 @@ function flatten(node: unknown, prefix = ''): [string, unknown][] {
 const placeholders = (text: string) =>
   [...text.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((m) => m[1]).sort();
 
-const translations = LANGUAGES.filter((language) => language !== 'ru').flatMap((language) => {
-  const dictionary = dictionaries[language];
-  return dictionary ? [[language, dictionary] as const] : [];
-});
+const translations = LANGUAGES.filter((language) => language !== 'ru').map(
+  (language) => [language, dictionaries[language]] as const,
+);
 
 describe('dictionaries', () => {
+  it('holds the four languages', () => {
+    expect(Object.keys(dictionaries)).toEqual(['ru', 'en', 'pl', 'de']);
+  });
+
   it('Russian holds exactly the expected keys in the expected order', () => {
     expect(expectedKeys).toHaveLength(1627);
     expect(flatten(ru).map(([key]) => key)).toEqual(expectedKeys);
