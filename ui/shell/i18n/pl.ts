@@ -1280,7 +1280,7 @@ export const pl: Dictionary = {
       '2': '2.',
       '3': '3.',
       '4': '4.',
-      '-1': 'ostatni(a)',
+      '-1': 'ost.',
     },
     weekdayGen: {
       MO: 'poniedziałek',
