@@ -19,6 +19,9 @@ import { referenceRoutes } from './reference.js';
 import { testRoutes } from './test-controls.js';
 import { calendarRoutes } from './calendar.js';
 
+/** The origin the app's window serves its interface from. */
+export const APP_ORIGIN = 'app://main';
+
 export interface StartOptions extends Partial<ServiceOptions> {
   port?: number;
 }
@@ -75,6 +78,21 @@ export async function startServer(options: StartOptions = {}): Promise<RunningSe
     const path = url.pathname;
     const isControl = path.startsWith('/__test/');
     opts.log(`${req.method} ${path}`);
+
+    // The interface runs on the app:// origin of the window; only that origin may call across.
+    if (req.headers.origin === APP_ORIGIN) {
+      res.setHeader('access-control-allow-origin', APP_ORIGIN);
+      res.setHeader('vary', 'origin');
+    }
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, {
+        'access-control-allow-methods': 'GET, POST, PUT, PATCH, DELETE',
+        'access-control-allow-headers': 'authorization, content-type',
+        'access-control-max-age': '600',
+      });
+      res.end();
+      return;
+    }
 
     if (!isControl) {
       const i = svc.faults.findIndex((f) => f.path === null || path.startsWith(f.path));
