@@ -1,12 +1,21 @@
+import '@fontsource-variable/manrope';
+import '@fontsource-variable/playfair-display';
+import './shell/styles.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { BridgeProbe } from './BridgeProbe';
+import { startInterfaceLanguage } from './shell/i18n';
+import { Root } from './shell/Root';
+import { applyTheme, readTheme } from './shell/theme';
 
+// Theme first, so nothing is ever drawn in the wrong palette; then the language; then the root.
+applyTheme(readTheme());
+
+const { reloading } = await startInterfaceLanguage();
 const root = document.getElementById('root');
-if (root) {
+if (root && !reloading) {
   createRoot(root).render(
     <StrictMode>
-      <BridgeProbe />
+      <Root />
     </StrictMode>,
   );
 }

@@ -1,0 +1,84 @@
+// "Кабинет": the profile card, then the settings and statistics tabs.
+
+import { useState } from 'react';
+import { PageFrame } from '../../shell/PageFrame';
+import { useI18n } from '../../shell/i18n';
+import { sessionStore } from '../../shell/instances';
+import type { SessionState } from '../../shell/session-store';
+import { CalendarSettingsCard } from './CalendarSettingsCard';
+import {
+  DataCard,
+  DeleteAccountCard,
+  FeedbackCard,
+  LoginMethodsCard,
+  SectionsCard,
+} from './SettingsCards';
+import { TimeZoneCard } from './TimeZoneCard';
+
+/** A card whose feature arrives later: its title and nothing that pretends to work. */
+function LaterCard({ title }: { title: string }) {
+  const { t } = useI18n();
+  return (
+    <section className="card">
+      <h3 className="card-title">{title}</h3>
+      <p className="muted">{t('common.soonText')}</p>
+    </section>
+  );
+}
+
+export function AccountPage({ state }: { state: SessionState }) {
+  const { t } = useI18n();
+  const [tab, setTab] = useState<'settings' | 'stats'>('settings');
+  const session = state.session;
+  return (
+    <PageFrame picture="account" title={t('nav.account')} motto={t('hero.account')}>
+      <section className="card" data-testid="profile-card">
+        <h3 className="card-title">{t('account.profile')}</h3>
+        <div className="row">
+          <span>{session?.email || session?.name || '—'}</span>
+          <button type="button" onClick={() => void sessionStore.signOut()}>
+            {t('auth.signOut')}
+          </button>
+        </div>
+      </section>
+      <div className="tabs" role="tablist">
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === 'settings'}
+          onClick={() => setTab('settings')}
+        >
+          {t('stats.settingsTab')}
+        </button>
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === 'stats'}
+          onClick={() => setTab('stats')}
+        >
+          {t('stats.tab')}
+        </button>
+      </div>
+      {tab === 'stats' ? (
+        <div className="empty-state">
+          <p>{t('common.soonText')}</p>
+        </div>
+      ) : (
+        <div role="tabpanel">
+          <SectionsCard />
+          <LoginMethodsCard offline={state.offline} />
+          <LaterCard title={t('donation.title')} />
+          <LaterCard title={t('account.telegram.title')} />
+          <LaterCard title={t('account.notify.title')} />
+          <TimeZoneCard />
+          <CalendarSettingsCard />
+          <LaterCard title={t('account.gcal.title')} />
+          <LaterCard title={t('devsync.title')} />
+          {session && <DataCard googleSub={session.google_sub} />}
+          <FeedbackCard />
+          <DeleteAccountCard />
+        </div>
+      )}
+    </PageFrame>
+  );
+}

@@ -1,0 +1,246 @@
+// The application proper: sidebar, section pages with their picture and motto, shortcuts and
+// the global dialogs.
+
+import { useQuery } from '@tanstack/react-query';
+import { useEffect, useState } from 'react';
+import { HashRouter, NavLink, Route, Routes, useNavigate, useParams } from 'react-router';
+import { journalsKeys } from '../data/query';
+import { todayIn } from '../data/runtime';
+import { useSetting } from '../data/settings-hooks';
+import { AccountPage } from '../sections/account/AccountPage';
+import { useI18n, type TranslationKey } from './i18n';
+import { SectionIcon } from './icons';
+import { sessionStore, shellRepository } from './instances';
+import { BotWelcome, CommandPalette, Onboarding, UpdateNotice } from './Overlays';
+import { PageFrame } from './PageFrame';
+import { mottoKey, sectionForDigit, visibleSections, SECTIONS, type Section } from './sections';
+import type { SessionState } from './session-store';
+import { usePhotos, useTheme, type ThemeChoice } from './theme';
+
+/** A section whose page has not been built yet: its title, motto and an honest note. */
+function SectionPlaceholder({ section }: { section: Section }) {
+  const { t } = useI18n();
+  return (
+    <PageFrame
+      picture={section.bg}
+      title={t(section.label)}
+      motto={t(mottoKey(section.id, todayIn()))}
+    >
+      <div className="empty-state">
+        <h3>{t('common.soon')}</h3>
+        <p>{t('common.soonText')}</p>
+      </div>
+    </PageFrame>
+  );
+}
+
+function JournalPlaceholder() {
+  const { t, builtinName } = useI18n();
+  const { id } = useParams();
+  const journals = useQuery({
+    queryKey: journalsKeys.key('sidebar'),
+    queryFn: () => shellRepository.visibleJournals(),
+  });
+  const journal = journals.data?.find((j) => j.id === id);
+  const kind = journal?.kind === 'custom' || !journal ? 'journal' : journal.kind;
+  return (
+    <PageFrame
+      picture={kind}
+      title={journal ? builtinName(journal.title) : t('journals.title')}
+      motto={t(`hero.${kind}` as TranslationKey)}
+    >
+      <div className="empty-state">
+        <h3>{t('common.soon')}</h3>
+        <p>{t('common.soonText')}</p>
+      </div>
+    </PageFrame>
+  );
+}
+
+function ThemeSwitch() {
+  const { t } = useI18n();
+  const [theme, setTheme] = useTheme();
+  const [photos, setPhotos] = usePhotos();
+  const choices: ThemeChoice[] = ['light', 'dark', 'system'];
+  return (
+    <>
+      <div className="segmented" role="group" aria-label={t('theme.label')}>
+        {choices.map((c) => (
+          <button
+            key={c}
+            type="button"
+            data-testid={`theme-${c}`}
+            aria-pressed={theme === c}
+            onClick={() => setTheme(c)}
+          >
+            {t(`theme.${c}`)}
+          </button>
+        ))}
+      </div>
+      <label className="row">
+        <input
+          type="checkbox"
+          name="photos"
+          checked={photos}
+          onChange={(e) => setPhotos(e.target.checked)}
+        />
+        {t('theme.photos')}
+      </label>
+    </>
+  );
+}
+
+function Sidebar({
+  sections,
+  state,
+  open,
+  onNavigate,
+}: {
+  sections: readonly Section[];
+  state: SessionState;
+  open: boolean;
+  onNavigate: () => void;
+}) {
+  const { t, builtinName } = useI18n();
+  const journals = useQuery({
+    queryKey: journalsKeys.key('sidebar'),
+    queryFn: () => shellRepository.visibleJournals(),
+  });
+  const who = state.session?.email || state.session?.name || 'Telegram';
+  return (
+    <aside className={open ? 'sidebar open' : 'sidebar'} data-testid="sidebar">
+      <div className="brand">{t('app.name')}</div>
+      <nav aria-label={t('nav.menu')}>
+        {sections.map((s, i) => (
+          <NavLink
+            key={s.id}
+            to={s.path}
+            end={s.path === '/'}
+            data-testid={`nav-${s.id}`}
+            onClick={onNavigate}
+          >
+            <SectionIcon id={s.id} />
+            {t(s.label)}
+            {i < 9 && <span className="hint">Ctrl+{i + 1}</span>}
+          </NavLink>
+        ))}
+      </nav>
+      <h4>
+        {t('journals.title')}
+        <button type="button" className="link" title={t('common.soonText')} disabled>
+          {t('journals.manage')}
+        </button>
+      </h4>
+      <nav>
+        {(journals.data ?? []).map((j) => (
+          <NavLink key={j.id} to={`/journal/${j.id}`} onClick={onNavigate}>
+            {j.icon ? <span aria-hidden="true">{j.icon}</span> : null}
+            {builtinName(j.title)}
+          </NavLink>
+        ))}
+      </nav>
+      <div className="bottom">
+        <ThemeSwitch />
+        <div className="account-footer" data-testid="account-footer">
+          <div>{who}</div>
+          {state.offline && (
+            <div className="muted" data-testid="offline-note">
+              {t('auth.offline')}
+            </div>
+          )}
+          <button type="button" className="link" onClick={() => void sessionStore.signOut()}>
+            {t('auth.signOut')}
+          </button>
+        </div>
+      </div>
+    </aside>
+  );
+}
+
+function Shortcuts({
+  sections,
+  onPalette,
+}: {
+  sections: readonly Section[];
+  onPalette: () => void;
+}) {
+  const navigate = useNavigate();
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (!(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey) return;
+      const digit = /^Digit([1-9])$/.exec(e.code)?.[1] ?? (/^[1-9]$/.test(e.key) ? e.key : null);
+      if (digit) {
+        e.preventDefault();
+        const target = sectionForDigit(sections, Number(digit));
+        if (target) void navigate(target.path);
+      } else if (e.code === 'KeyK' || e.key.toLowerCase() === 'k') {
+        e.preventDefault();
+        onPalette();
+      } else if (e.code === 'KeyN' || e.key.toLowerCase() === 'n') {
+        e.preventDefault();
+        window.dispatchEvent(new Event('ombrel:create'));
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [sections, navigate, onPalette]);
+  return null;
+}
+
+function Layout({ state }: { state: SessionState }) {
+  const { t } = useI18n();
+  const hidden = useSetting('ui.hidden_sections');
+  const sections = visibleSections(hidden.data);
+  const [palette, setPalette] = useState(false);
+  const [drawer, setDrawer] = useState(false);
+
+  return (
+    <div className="app">
+      <button type="button" className="menu-button" onClick={() => setDrawer(true)}>
+        {t('nav.menu')}
+      </button>
+      <div
+        className={drawer ? 'drawer-backdrop open' : 'drawer-backdrop'}
+        onClick={() => setDrawer(false)}
+      />
+      <Sidebar
+        sections={sections}
+        state={state}
+        open={drawer}
+        onNavigate={() => setDrawer(false)}
+      />
+      <main className="main" data-testid="app">
+        <UpdateNotice />
+        <Routes>
+          {SECTIONS.map((s) => (
+            <Route
+              key={s.id}
+              path={s.path}
+              element={
+                s.id === 'account' ? (
+                  <AccountPage state={state} />
+                ) : (
+                  <SectionPlaceholder section={s} />
+                )
+              }
+            />
+          ))}
+          <Route path="/journal/:id" element={<JournalPlaceholder />} />
+          <Route path="*" element={<SectionPlaceholder section={SECTIONS[0] as Section} />} />
+        </Routes>
+      </main>
+      <Shortcuts sections={sections} onPalette={() => setPalette(true)} />
+      {palette && <CommandPalette sections={sections} onClose={() => setPalette(false)} />}
+      <Onboarding />
+      {state.botWelcome && <BotWelcome onClose={() => sessionStore.dismissBotWelcome()} />}
+    </div>
+  );
+}
+
+export function AppLayout({ state }: { state: SessionState }) {
+  return (
+    <HashRouter>
+      <Layout state={state} />
+    </HashRouter>
+  );
+}
