@@ -8,6 +8,7 @@ import { journalsKeys } from '../data/query';
 import { todayIn } from '../data/runtime';
 import { useSetting } from '../data/settings-hooks';
 import { AccountPage } from '../sections/account/AccountPage';
+import { GoalsPage, MonthlyReview } from '../sections/goals';
 import { useI18n, type TranslationKey } from './i18n';
 import { SectionIcon } from './icons';
 import { sessionStore, shellRepository } from './instances';
@@ -219,6 +220,8 @@ function Layout({ state }: { state: SessionState }) {
               element={
                 s.id === 'account' ? (
                   <AccountPage state={state} />
+                ) : s.id === 'goals' ? (
+                  <GoalsPage />
                 ) : (
                   <SectionPlaceholder section={s} />
                 )
@@ -232,6 +235,7 @@ function Layout({ state }: { state: SessionState }) {
       <Shortcuts sections={sections} onPalette={() => setPalette(true)} />
       {palette && <CommandPalette sections={sections} onClose={() => setPalette(false)} />}
       <Onboarding />
+      <MonthlyReview />
       {state.botWelcome && <BotWelcome onClose={() => sessionStore.dismissBotWelcome()} />}
     </div>
   );
