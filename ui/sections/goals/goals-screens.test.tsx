@@ -1,5 +1,14 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import {
+  act,
+  cleanup,
+  configure,
+  fireEvent,
+  render,
+  screen,
+  waitFor,
+  within,
+} from '@testing-library/react';
 import { QueryClientProvider } from '@tanstack/react-query';
 import type { ReactNode } from 'react';
 import { goalRepository } from '../../data/goals-repository';
@@ -11,10 +20,14 @@ import {
   type TestVault,
 } from '../../data/testing/bridge-cli-transport';
 import { WriteTriggers } from '../../data/write-triggers';
+import { Toaster } from '../../shell/toasts';
 import { CREATE_EVENT, GoalsPage } from './GoalsPage';
 import { MonthlyReview } from './MonthlyReview';
 
 const storeReady = await bridgeCliStoreReady();
+
+// Every read crosses a real process; a busy machine answers slower than the default second.
+configure({ asyncUtilTimeout: 5000 });
 
 describe.skipIf(!storeReady)('goals screens through bridge-cli (needs the store)', () => {
   let vault: TestVault;
@@ -34,7 +47,12 @@ describe.skipIf(!storeReady)('goals screens through bridge-cli (needs the store)
 
   function renderWithCache(ui: ReactNode) {
     const client = createQueryClient(new WriteTriggers());
-    return render(<QueryClientProvider client={client}>{ui}</QueryClientProvider>);
+    return render(
+      <QueryClientProvider client={client}>
+        {ui}
+        <Toaster />
+      </QueryClientProvider>,
+    );
   }
 
   const goalRows = () =>
@@ -52,7 +70,8 @@ describe.skipIf(!storeReady)('goals screens through bridge-cli (needs the store)
   it('plans a decade goal down to a month goal, and switches views', async () => {
     renderWithCache(<GoalsPage />);
     expect(await screen.findByText('Пока нет целей')).toBeTruthy();
-    fireEvent.click(screen.getByRole('button', { name: 'Новая цель' }));
+    const empty = screen.getByText('Пока нет целей').parentElement as HTMLElement;
+    fireEvent.click(within(empty).getByRole('button', { name: 'Новая цель' }));
     let dialog = screen.getByRole('dialog', { name: 'Новая цель' });
     expect((within(dialog).getByLabelText('Уровень') as HTMLSelectElement).value).toBe('decade');
     const areas = [...within(dialog).getByLabelText('Сфера').querySelectorAll('option')].map(
@@ -134,7 +153,8 @@ describe.skipIf(!storeReady)('goals screens through bridge-cli (needs the store)
     renderWithCache(<GoalsPage />);
     fireEvent.click(await screen.findByRole('button', { name: /Бегать/ }));
     fireEvent.click(screen.getByRole('button', { name: 'Изменить' }));
-    const areas = [...screen.getByLabelText('Сфера').querySelectorAll('option')].map(
+    const panel = screen.getByRole('complementary');
+    const areas = [...within(panel).getByLabelText('Сфера').querySelectorAll('option')].map(
       (o) => o.value,
     );
     expect(areas).toContain('startup');
@@ -176,7 +196,8 @@ describe.skipIf(!storeReady)('goals screens through bridge-cli (needs the store)
     let dialog = screen.getByRole('dialog', { name: 'Связать цель' });
     fireEvent.click(within(dialog).getByLabelText('Долгосрочная (1–10 лет) · Дом'));
     fireEvent.click(within(dialog).getByRole('button', { name: 'Сохранить' }));
-    await waitFor(async () => expect((await goalRepository.get(y.id))?.parent_id).toBe(d.id));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect((await goalRepository.get(y.id))?.parent_id).toBe(d.id);
 
     fireEvent.click(screen.getByRole('button', { name: 'Связать' }));
     dialog = screen.getByRole('dialog', { name: 'Связать цель' });
