@@ -1,0 +1,588 @@
+// Device sync over the local database: the stamping triggers, and the push, pull and apply of
+// encrypted batches of changed rows. Conflicts are settled per row by the later stamp.
+
+import type { DatabaseClient, Statement } from '../../data/database-client';
+import { checkSqlName, toSqlParam, type SqlParam, type SqlRow } from '../../data/sql';
+
+/** One synchronised table as read from the schema. */
+export interface SyncTable {
+  name: string;
+  /** Key columns in key order. */
+  keys: string[];
+  /** Every column, in declaration order. */
+  columns: string[];
+}
+
+/** The element of an encrypted batch. */
+export interface ChangeRecord {
+  t: string;
+  k: SqlParam[];
+  r: Record<string, SqlParam> | null;
+  ts: string;
+}
+
+export interface PullPage {
+  items: { device_id: string; blob: string }[];
+  last_seq: number;
+  more: boolean;
+}
+
+/** The relay, bound to this device's id and the key's id. */
+export interface SyncTransport {
+  push(blobs: string[]): Promise<void>;
+  pull(after: number): Promise<PullPage>;
+}
+
+/** What the engine needs of the cipher. */
+export interface BlobCipher {
+  encrypt(text: string): Promise<string>;
+  decrypt(blob: string): Promise<string>;
+}
+
+export interface SyncStats {
+  pushed: number;
+  pulled: number;
+  applied: number;
+  skipped: number;
+}
+
+export interface ApplyResult {
+  applied: number;
+  skipped: number;
+  /** Records that the database refused (constraints); kept for a later attempt. */
+  failed: ChangeRecord[];
+}
+
+/** A pulled blob that this key cannot open (or that is not a list of records). */
+export class BlobDecryptError extends Error {
+  constructor(cause: unknown) {
+    super(
+      `sync: a pulled batch cannot be read (${cause instanceof Error ? cause.message : String(cause)})`,
+    );
+    this.name = 'BlobDecryptError';
+  }
+}
+
+export const PUSH_ROUND = 400;
+export const BATCH_CHARS = 300_000;
+export const BLOBS_PER_REQUEST = 20;
+const LOOKUP_CHUNK = 500;
+/** Refused records kept for another attempt; beyond this the oldest are dropped. */
+const RETRY_LIMIT = 10_000;
+const EPOCH = '1970-01-01T00:00:00.000Z';
+const ISO_STAMP = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
+
+const NOT_SYNCED = new Set(['sync_rows', 'sync_state', 'fx_rates', 'sqlite_sequence']);
+
+/** Columns that stay on the device. */
+export const LOCAL_ONLY: Readonly<Record<string, readonly string[]>> = {
+  calendar_events: ['gsync_dirty', 'gsync_error'],
+  calendars: ['sync_token', 'synced_at'],
+  health_files: ['data'],
+};
+
+/** Which rows are stamped: a condition on NEW (inserts, updates) or OLD (deletes). */
+function stampCondition(table: string, row: 'NEW' | 'OLD', op: 'insert' | 'update' | 'delete') {
+  if (table === 'settings') {
+    return `${row}.key NOT LIKE 'gcal.%' AND ${row}.key NOT LIKE 'sync.%'`;
+  }
+  if (table === 'health_products' && op !== 'delete') {
+    return `(${row}.source = 'user' OR ${row}.uses > 0 OR ${row}.archived = 1)`;
+  }
+  return null;
+}
+
+/** The same conditions for a plain SELECT over the table. */
+function rowCondition(table: string): string | null {
+  if (table === 'settings') return `key NOT LIKE 'gcal.%' AND key NOT LIKE 'sync.%'`;
+  if (table === 'health_products') return `(source = 'user' OR uses > 0 OR archived = 1)`;
+  return null;
+}
+
+/** Tables whose rows tell that the device holds the user's own data. */
+const USER_DATA_TABLES = [
+  'goals',
+  'tasks',
+  'fin_transactions',
+  'health_food',
+  'health_activity',
+  'health_weight',
+  'diary_entries',
+  'calendar_events',
+  'businesses',
+];
+
+const q = (name: string) => `"${checkSqlName(name)}"`;
+
+export const APPLYING_ON: Statement = {
+  sql: "INSERT INTO sync_state (k, v) VALUES ('applying', '1') ON CONFLICT (k) DO UPDATE SET v = '1'",
+};
+export const APPLYING_OFF: Statement = { sql: "DELETE FROM sync_state WHERE k = 'applying'" };
+const DEFER_FK: Statement = { sql: 'PRAGMA defer_foreign_keys = ON' };
+
+function isScalar(v: unknown): v is SqlParam {
+  return v === null || typeof v === 'string' || (typeof v === 'number' && Number.isFinite(v));
+}
+
+/** A well-formed record, or null. */
+function checkRecord(value: unknown): ChangeRecord | null {
+  if (value === null || typeof value !== 'object') return null;
+  const v = value as Partial<ChangeRecord>;
+  if (typeof v.t !== 'string' || typeof v.ts !== 'string' || !ISO_STAMP.test(v.ts)) return null;
+  if (!Array.isArray(v.k) || v.k.length === 0 || !v.k.every(isScalar)) return null;
+  if (v.r !== null && (typeof v.r !== 'object' || Array.isArray(v.r))) return null;
+  return { t: v.t, k: v.k, r: v.r ?? null, ts: v.ts };
+}
+
+/** The key as the triggers write it (SQLite's json_array text). */
+export const pkText = (k: readonly SqlParam[]) => JSON.stringify(k);
+
+export class SyncEngine {
+  private tables: SyncTable[] | null = null;
+
+  constructor(
+    private readonly db: DatabaseClient,
+    readonly deviceId: string,
+  ) {}
+
+  /** The synchronised tables in creation order (cached until `ensureTriggers`). */
+  async schema(): Promise<SyncTable[]> {
+    if (this.tables) return this.tables;
+    const rows = await this.db.query<{ tbl: string; col: string; pk: number }>(
+      `SELECT m.name AS tbl, p.name AS col, p.pk AS pk
+         FROM sqlite_master m JOIN pragma_table_info(m.name) p
+        WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'
+        ORDER BY m.rowid, p.cid`,
+    );
+    const byName = new Map<string, { columns: string[]; keys: [number, string][] }>();
+    for (const row of rows) {
+      if (NOT_SYNCED.has(row.tbl) || !/^[a-z_][a-z0-9_]*$/.test(row.tbl)) continue;
+      let t = byName.get(row.tbl);
+      if (!t) byName.set(row.tbl, (t = { columns: [], keys: [] }));
+      t.columns.push(row.col);
+      if (row.pk > 0) t.keys.push([row.pk, row.col]);
+    }
+    const tables: SyncTable[] = [];
+    for (const [name, t] of byName) {
+      if (t.keys.length === 0) continue;
+      if (!t.columns.every((c) => /^[a-z_][a-z0-9_]*$/.test(c))) continue;
+      tables.push({
+        name,
+        columns: t.columns,
+        keys: t.keys.sort((a, b) => a[0] - b[0]).map(([, c]) => c),
+      });
+    }
+    this.tables = tables;
+    return tables;
+  }
+
+  private async tableMap(): Promise<Map<string, SyncTable>> {
+    return new Map((await this.schema()).map((t) => [t.name, t]));
+  }
+
+  /** Installs the stamping triggers of every synchronised table, in one batch. */
+  async ensureTriggers(): Promise<void> {
+    this.tables = null;
+    const statements: Statement[] = [];
+    for (const t of await this.schema()) {
+      for (const op of ['insert', 'update', 'delete'] as const) {
+        const row = op === 'delete' ? 'OLD' : 'NEW';
+        const extra = stampCondition(t.name, row, op);
+        const keys = t.keys.map((k) => `${row}.${q(k)}`).join(', ');
+        statements.push({
+          sql:
+            `CREATE TRIGGER IF NOT EXISTS ${q(`sync_s1_${t.name}_${op}`)} ` +
+            `AFTER ${op.toUpperCase()} ON ${q(t.name)} ` +
+            `WHEN NOT EXISTS (SELECT 1 FROM sync_state WHERE k = 'applying')` +
+            `${extra ? ` AND ${extra}` : ''} BEGIN ` +
+            `INSERT INTO sync_rows (tbl, pk, ts, dirty) VALUES ('${t.name}', json_array(${keys}), ` +
+            `strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 1) ` +
+            `ON CONFLICT (tbl, pk) DO UPDATE SET ts = excluded.ts, dirty = 1; END`,
+        });
+      }
+    }
+    await this.db.batch(statements);
+  }
+
+  async state(k: string): Promise<string | null> {
+    const rows = await this.db.query<{ v: string | null }>('SELECT v FROM sync_state WHERE k = ?', [
+      k,
+    ]);
+    return rows[0]?.v ?? null;
+  }
+
+  /** Sets a state value; null removes it. */
+  async setState(k: string, v: string | null): Promise<void> {
+    if (v === null) await this.db.execute('DELETE FROM sync_state WHERE k = ?', [k]);
+    else
+      await this.db.execute(
+        'INSERT INTO sync_state (k, v) VALUES (?, ?) ON CONFLICT (k) DO UPDATE SET v = excluded.v',
+        [k, v],
+      );
+  }
+
+  /** Entries changed here and not yet sent. */
+  async pending(): Promise<number> {
+    const rows = await this.db.query<{ n: number }>(
+      'SELECT COUNT(*) AS n FROM sync_rows WHERE dirty = 1',
+    );
+    return rows[0]?.n ?? 0;
+  }
+
+  /** True iff any row, deleted or not, exists in one of the tables of the user's own data. */
+  async hasUserData(): Promise<boolean> {
+    const present = new Set((await this.schema()).map((t) => t.name));
+    const parts = USER_DATA_TABLES.filter((t) => present.has(t)).map(
+      (t) => `EXISTS (SELECT 1 FROM ${q(t)})`,
+    );
+    if (parts.length === 0) return false;
+    const rows = await this.db.query<{ has: number }>(`SELECT (${parts.join(' OR ')}) AS has`);
+    return rows[0]?.has === 1;
+  }
+
+  /** Makes every row an entry to send; an existing entry keeps its stamp and becomes dirty. */
+  async markAllDirty(): Promise<void> {
+    const statements: Statement[] = [];
+    for (const t of await this.schema()) {
+      const ts = t.columns.includes('updated_at')
+        ? `COALESCE(updated_at, '${EPOCH}')`
+        : `'${EPOCH}'`;
+      const keys = t.keys.map(q).join(', ');
+      statements.push({
+        sql:
+          `INSERT INTO sync_rows (tbl, pk, ts, dirty) ` +
+          `SELECT '${t.name}', json_array(${keys}), ${ts}, 1 FROM ${q(t.name)} ` +
+          `WHERE ${rowCondition(t.name) ?? '1'} ` +
+          `ON CONFLICT (tbl, pk) DO UPDATE SET dirty = 1`,
+      });
+    }
+    await this.db.batch(statements);
+  }
+
+  /** Removes the synchronised data before a replace; standard journals and built-ins stay. */
+  async wipeLocal(): Promise<void> {
+    const tables = await this.schema();
+    const statements: Statement[] = [APPLYING_ON, DEFER_FK];
+    for (const t of [...tables].reverse()) {
+      let where = '';
+      if (t.name === 'journals') where = " WHERE kind = 'custom'";
+      else if (t.name === 'settings') where = ` WHERE ${rowCondition('settings')}`;
+      else if (t.name === 'health_products') where = " WHERE source = 'user'";
+      statements.push({ sql: `DELETE FROM ${q(t.name)}${where}` });
+    }
+    statements.push(
+      { sql: 'DELETE FROM sync_rows' },
+      { sql: "DELETE FROM sync_state WHERE k IN ('last_seq', 'retry')" },
+      APPLYING_OFF,
+    );
+    await this.db.batch(statements);
+  }
+
+  /** The current rows of a table for the given keys (`pk` texts), by key text. */
+  async readRows(table: SyncTable, pks: readonly string[]): Promise<Map<string, SqlRow>> {
+    const out = new Map<string, SqlRow>();
+    if (pks.length === 0) return out;
+    const keyList = table.keys.map(q).join(', ');
+    let sql: string;
+    let param: string;
+    if (table.keys.length === 1) {
+      // The one-element arrays joined into one array of key values.
+      param = `[${pks.map((p) => p.slice(1, -1)).join(',')}]`;
+      sql =
+        `SELECT json_array(${keyList}) AS "__sync_pk", * FROM ${q(table.name)} ` +
+        `WHERE ${q(table.keys[0]!)} IN (SELECT value FROM json_each(?))`;
+    } else {
+      param = `[${pks.join(',')}]`;
+      const cond = table.keys
+        .map((k, i) => `t.${q(k)} IS json_extract(j.value, '$[${i}]')`)
+        .join(' AND ');
+      sql =
+        `SELECT json_array(${table.keys.map((k) => `t.${q(k)}`).join(', ')}) AS "__sync_pk", t.* ` +
+        `FROM json_each(?) j JOIN ${q(table.name)} t ON ${cond}`;
+    }
+    for (const row of await this.db.query(sql, [param])) {
+      const pk = row.__sync_pk as string;
+      delete row.__sync_pk;
+      out.set(pk, row);
+    }
+    return out;
+  }
+
+  /** Sends every dirty entry; returns how many were sent. */
+  async push(cipher: BlobCipher, transport: SyncTransport): Promise<number> {
+    let total = 0;
+    for (;;) {
+      const entries = await this.db.query<{ tbl: string; pk: string; ts: string }>(
+        `SELECT tbl, pk, ts FROM sync_rows WHERE dirty = 1 ORDER BY ts, rowid LIMIT ${PUSH_ROUND}`,
+      );
+      if (entries.length === 0) return total;
+      const tables = await this.tableMap();
+      const rows = new Map<string, Map<string, SqlRow>>();
+      const byTable = new Map<string, string[]>();
+      for (const e of entries) {
+        if (!tables.has(e.tbl)) continue;
+        let list = byTable.get(e.tbl);
+        if (!list) byTable.set(e.tbl, (list = []));
+        list.push(e.pk);
+      }
+      for (const [name, pks] of byTable)
+        rows.set(name, await this.readRows(tables.get(name)!, pks));
+
+      const texts: string[] = [];
+      for (const e of entries) {
+        const row = rows.get(e.tbl)?.get(e.pk);
+        let r: SqlRow | null = null;
+        if (row) {
+          r = { ...row };
+          for (const c of LOCAL_ONLY[e.tbl] ?? []) delete r[c];
+        }
+        const k = JSON.parse(e.pk) as SqlParam[];
+        texts.push(JSON.stringify({ t: e.tbl, k, r, ts: e.ts }));
+      }
+
+      const blobs: string[] = [];
+      let batch: string[] = [];
+      let size = 0;
+      for (const text of texts) {
+        if (batch.length > 0 && size + text.length > BATCH_CHARS) {
+          blobs.push(await cipher.encrypt(`[${batch.join(',')}]`));
+          batch = [];
+          size = 0;
+        }
+        batch.push(text);
+        size += text.length;
+      }
+      if (batch.length > 0) blobs.push(await cipher.encrypt(`[${batch.join(',')}]`));
+
+      for (let i = 0; i < blobs.length; i += BLOBS_PER_REQUEST) {
+        await transport.push(blobs.slice(i, i + BLOBS_PER_REQUEST));
+      }
+      // An entry stamped again while it was on its way stays dirty and goes next round.
+      await this.db.batch(
+        entries.map((e) => ({
+          sql: 'UPDATE sync_rows SET dirty = 0 WHERE tbl = ? AND pk = ? AND ts = ?',
+          params: [e.tbl, e.pk, e.ts],
+        })),
+      );
+      total += entries.length;
+    }
+  }
+
+  /** The upsert of an incoming row: known, non-local columns only; keys come from the record. */
+  upsertSql(table: SyncTable, rec: ChangeRecord, orReplace = false): Statement {
+    const localOnly = LOCAL_ONLY[table.name] ?? [];
+    const r = rec.r ?? {};
+    const cols: string[] = [];
+    const params: SqlParam[] = [];
+    table.keys.forEach((k, i) => {
+      cols.push(k);
+      params.push(rec.k[i] ?? null);
+    });
+    for (const c of table.columns) {
+      if (table.keys.includes(c) || localOnly.includes(c) || !Object.hasOwn(r, c)) continue;
+      cols.push(c);
+      params.push(toSqlParam(r[c]));
+    }
+    const colList = cols.map(q).join(', ');
+    const values = cols.map(() => '?').join(', ');
+    if (orReplace) {
+      return {
+        sql: `INSERT OR REPLACE INTO ${q(table.name)} (${colList}) VALUES (${values})`,
+        params,
+      };
+    }
+    const rest = cols.filter((c) => !table.keys.includes(c));
+    const action = rest.length
+      ? `DO UPDATE SET ${rest.map((c) => `${q(c)} = excluded.${q(c)}`).join(', ')}`
+      : 'DO NOTHING';
+    return {
+      sql:
+        `INSERT INTO ${q(table.name)} (${colList}) VALUES (${values}) ` +
+        `ON CONFLICT (${table.keys.map(q).join(', ')}) ${action}`,
+      params,
+    };
+  }
+
+  /** The data statement and the version entry of one incoming record. */
+  changeStatements(table: SyncTable, rec: ChangeRecord, orReplace = false): Statement[] {
+    const data: Statement =
+      rec.r === null
+        ? {
+            sql: `DELETE FROM ${q(table.name)} WHERE ${table.keys.map((k) => `${q(k)} IS ?`).join(' AND ')}`,
+            params: rec.k,
+          }
+        : this.upsertSql(table, rec, orReplace);
+    return [
+      data,
+      {
+        sql:
+          'INSERT INTO sync_rows (tbl, pk, ts, dirty) VALUES (?, ?, ?, 0) ' +
+          'ON CONFLICT (tbl, pk) DO UPDATE SET ts = excluded.ts, dirty = 0',
+        params: [table.name, pkText(rec.k), rec.ts],
+      },
+    ];
+  }
+
+  /** Writes incoming records whose stamp is newer than the local one. */
+  async apply(incoming: readonly unknown[]): Promise<ApplyResult> {
+    const tables = await this.tableMap();
+    let skipped = 0;
+    // One record per row: the greatest stamp; on equal stamps the later record.
+    const latest = new Map<string, ChangeRecord>();
+    for (const value of incoming) {
+      const rec = checkRecord(value);
+      const table = rec && tables.get(rec.t);
+      if (!rec || !table || rec.k.length !== table.keys.length) {
+        skipped += 1;
+        continue;
+      }
+      const pair = `${rec.t}|${pkText(rec.k)}`;
+      const seen = latest.get(pair);
+      if (seen) skipped += 1;
+      if (!seen || rec.ts >= seen.ts) latest.set(pair, rec);
+    }
+
+    const pairs = [...latest.keys()];
+    const local = new Map<string, string>();
+    for (let i = 0; i < pairs.length; i += LOOKUP_CHUNK) {
+      const rows = await this.db.query<{ pair: string; ts: string }>(
+        `SELECT j.value AS pair, s.ts AS ts FROM json_each(?) j JOIN sync_rows s
+           ON s.tbl = substr(j.value, 1, instr(j.value, '|') - 1)
+          AND s.pk = substr(j.value, instr(j.value, '|') + 1)`,
+        [JSON.stringify(pairs.slice(i, i + LOOKUP_CHUNK))],
+      );
+      for (const row of rows) local.set(row.pair, row.ts);
+    }
+
+    const todo: ChangeRecord[] = [];
+    for (const [pair, rec] of latest) {
+      const mine = local.get(pair);
+      // Stamps share one form, so text order is time order; the local row wins a tie.
+      if (mine !== undefined && mine >= rec.ts) skipped += 1;
+      else todo.push(rec);
+    }
+    if (todo.length === 0) return { applied: 0, skipped, failed: [] };
+
+    const statements: Statement[] = [APPLYING_ON, DEFER_FK];
+    for (const rec of todo) statements.push(...this.changeStatements(tables.get(rec.t)!, rec));
+    statements.push(APPLYING_OFF);
+    try {
+      await this.db.batch(statements);
+      return { applied: todo.length, skipped, failed: [] };
+    } catch {
+      // Some record breaks a constraint: find it by applying them one by one.
+    }
+    let applied = 0;
+    const failed: ChangeRecord[] = [];
+    for (const rec of todo) {
+      if (await this.applyOne(tables.get(rec.t)!, rec)) applied += 1;
+      else {
+        skipped += 1;
+        failed.push(rec);
+      }
+    }
+    await this.db.execute(APPLYING_OFF.sql);
+    return { applied, skipped, failed };
+  }
+
+  private async applyOne(table: SyncTable, rec: ChangeRecord): Promise<boolean> {
+    for (const orReplace of rec.r === null ? [false] : [false, true]) {
+      try {
+        await this.db.batch([
+          APPLYING_ON,
+          DEFER_FK,
+          ...this.changeStatements(table, rec, orReplace),
+          APPLYING_OFF,
+        ]);
+        return true;
+      } catch {
+        // Next form, or give up on this record.
+      }
+    }
+    return false;
+  }
+
+  /** Fetches and applies everything pushed by other devices since `last_seq`. */
+  async pull(
+    cipher: BlobCipher,
+    transport: SyncTransport,
+  ): Promise<{ pulled: number; applied: number; skipped: number }> {
+    let after = Number(await this.state('last_seq')) || 0;
+    let pulled = 0;
+    let applied = 0;
+    let skipped = 0;
+    let failed: ChangeRecord[] = [];
+    for (;;) {
+      const page = await transport.pull(after);
+      const records: unknown[] = [];
+      for (const item of page.items) {
+        if (item.device_id === this.deviceId) continue;
+        let parsed: unknown;
+        try {
+          parsed = JSON.parse(await cipher.decrypt(item.blob));
+        } catch (e) {
+          throw new BlobDecryptError(e);
+        }
+        if (!Array.isArray(parsed)) throw new BlobDecryptError('not a list');
+        for (const rec of parsed) records.push(rec);
+      }
+      pulled += records.length;
+      if (records.length > 0) {
+        const r = await this.apply(records);
+        applied += r.applied;
+        skipped += r.skipped;
+        failed = failed.concat(r.failed);
+      }
+      after = Number(page.last_seq) || after;
+      await this.setState('last_seq', String(after));
+      if (!page.more || page.items.length === 0) break;
+    }
+
+    // A record refused for a row it refers to (a parent that came in a later page, or has
+    // not arrived yet) would otherwise be lost once last_seq has moved past it.
+    const stored = await this.retryList();
+    if (failed.length > 0 || stored.length > 0) {
+      const again = await this.applyLater([...stored, ...failed]);
+      applied += again.applied;
+      skipped -= Math.min(failed.length, again.applied);
+    }
+    return { pulled, applied, skipped };
+  }
+
+  private async retryList(): Promise<ChangeRecord[]> {
+    try {
+      const parsed: unknown = JSON.parse((await this.state('retry')) ?? '[]');
+      return Array.isArray(parsed) ? (parsed as ChangeRecord[]) : [];
+    } catch {
+      return [];
+    }
+  }
+
+  /** One more attempt at refused records, one by one; those still refused are kept. */
+  private async applyLater(records: ChangeRecord[]): Promise<{ applied: number }> {
+    let applied = 0;
+    let keep: ChangeRecord[] = [];
+    // Several rounds, so chains (grandparent, parent, child) settle in any order.
+    let rest = records;
+    for (let round = 0; round < 3 && rest.length > 0; round += 1) {
+      const before = applied;
+      keep = [];
+      for (const rec of rest) {
+        const r = await this.apply([rec]);
+        applied += r.applied;
+        keep.push(...r.failed);
+      }
+      rest = keep;
+      if (applied === before) break;
+    }
+    await this.setState('retry', keep.length ? JSON.stringify(keep.slice(-RETRY_LIMIT)) : null);
+    return { applied };
+  }
+
+  /** Pulls, then pushes. */
+  async sync(cipher: BlobCipher, transport: SyncTransport): Promise<SyncStats> {
+    const { pulled, applied, skipped } = await this.pull(cipher, transport);
+    const pushed = await this.push(cipher, transport);
+    return { pushed, pulled, applied, skipped };
+  }
+}
