@@ -23,21 +23,37 @@ describe('the main window', () => {
     await app?.close();
   });
 
+  /** A host command straight through the bridge, as the page itself sends it. */
+  const hostCall = (cmd: string, args: Record<string, unknown> = {}) =>
+    app.browser.executeAsync(
+      (c: string, a: Record<string, unknown>, done: (v: unknown) => void) => {
+        const bridge = (
+          window as unknown as {
+            webkit: { messageHandlers: { bridge: { postMessage(m: unknown): Promise<unknown> } } };
+          }
+        ).webkit.messageHandlers.bridge;
+        bridge.postMessage({ cmd: c, args: a }).then(
+          (v) => done({ ok: v }),
+          (e: Error) => done({ err: e.message }),
+        );
+      },
+      cmd,
+      args,
+    );
+
   it('opens the embedded page, which reaches the host through the bridge', async () => {
     const { browser } = app;
     expect(await browser.getTitle()).toBe('Ombrelune');
     expect(await browser.getUrl()).toBe('app://main/index.html');
-    await expect.poll(async () => browser.$('[data-testid="version"]').getText()).toBe('0.22.0');
+    // Without a stored session the interface settles on the sign-in screen.
+    await browser.$('[data-testid="sign-in"]').waitForDisplayed({ timeout: 20_000 });
+    expect(await hostCall('app_version')).toEqual({ ok: '0.22.0' });
   });
 
   it('shows the host rejection of a database command while no database is open', async () => {
-    const { browser } = app;
-    await browser.$('[data-testid="command"]').setValue('db_query');
-    await browser.$('[data-testid="args"]').setValue('{"sql": "select 1", "params": []}');
-    await browser.$('[data-testid="run"]').click();
-    const rejection = browser.$('[data-testid="rejection"]');
-    await rejection.waitForExist();
-    expect(await rejection.getText()).toBe('база данных не открыта');
+    expect(await hostCall('db_query', { sql: 'select 1', params: [] })).toEqual({
+      err: 'база данных не открыта',
+    });
   });
 
   it('refuses navigation away from the embedded interface', async () => {

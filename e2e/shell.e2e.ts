@@ -1,0 +1,312 @@
+// Sign-in, the unlock flow and the application shell in the real window, against the local
+// stand-in started here with --test on its usual port.
+import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { openApp, type AppSession } from './driver';
+
+const run = promisify(execFile);
+const SERVICE = 'http://127.0.0.1:8787';
+const artifacts = resolve('e2e/artifacts');
+const serviceData = mkdtempSync(join(tmpdir(), 'ombrelune-stand-in-'));
+const exportPath = join(tmpdir(), `ombrel-e2e-${process.pid}.ombrel`);
+const EXPORT_PASSWORD = 'пароль-для-теста';
+
+let service: ChildProcess | null = null;
+let app: AppSession | null = null;
+
+async function startService(): Promise<void> {
+  service = spawn(
+    'node',
+    ['dev-service/dist/main.js', '--test', '--port', '8787', '--data', serviceData, '--quiet'],
+    { stdio: ['ignore', 'ignore', 'inherit'] },
+  );
+  for (let i = 0; i < 100; i += 1) {
+    try {
+      if ((await fetch(`${SERVICE}/geo`)).ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('the stand-in did not start');
+}
+
+async function stopService(): Promise<void> {
+  const child = service;
+  service = null;
+  if (!child || child.exitCode !== null) return;
+  await new Promise<void>((done) => {
+    child.once('exit', () => done());
+    child.kill('SIGTERM');
+  });
+}
+
+async function control(path: string, body: unknown = {}): Promise<void> {
+  const r = await fetch(`${SERVICE}${path}`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify(body),
+  });
+  expect(r.ok, `${path} → ${r.status}`).toBe(true);
+}
+
+async function restartApp(): Promise<WebdriverIO.Browser> {
+  await app?.close();
+  app = await openApp();
+  return app.browser;
+}
+
+async function screenshot(name: string): Promise<void> {
+  mkdirSync(artifacts, { recursive: true });
+  await app?.browser.saveScreenshot(join(artifacts, `${name}.png`));
+}
+
+/** A host command straight through the bridge, as the page itself would send it. */
+async function hostCall(browser: WebdriverIO.Browser, cmd: string, args = {}): Promise<unknown> {
+  return browser.executeAsync(
+    (c: string, a: Record<string, unknown>, done: (v: unknown) => void) => {
+      const bridge = (
+        window as unknown as {
+          webkit: { messageHandlers: { bridge: { postMessage(m: unknown): Promise<unknown> } } };
+        }
+      ).webkit.messageHandlers.bridge;
+      bridge.postMessage({ cmd: c, args: a }).then(
+        (v) => done({ ok: v }),
+        (e: Error) => done({ err: e.message }),
+      );
+    },
+    cmd,
+    args,
+  );
+}
+
+async function waitFor(browser: WebdriverIO.Browser, testId: string, timeout = 20_000) {
+  const el = browser.$(`[data-testid="${testId}"]`);
+  await el.waitForDisplayed({ timeout });
+  return el;
+}
+
+/** Deletes the vault key of an account from the system secret store. */
+async function deleteVaultKey(accountKey: string): Promise<void> {
+  const tag = createHash('sha256').update(accountKey).digest('hex').slice(0, 16);
+  const { stdout } = await run('gdbus', [
+    'call',
+    '--session',
+    '--dest',
+    'org.freedesktop.secrets',
+    '--object-path',
+    '/org/freedesktop/secrets',
+    '--method',
+    'org.freedesktop.Secret.Service.SearchItems',
+    `{'user': 'db-key-${tag}'}`,
+  ]);
+  const items = [...stdout.matchAll(/'(\/org\/freedesktop\/secrets\/collection\/[^']+)'/g)];
+  expect(items.length).toBeGreaterThan(0);
+  for (const [, path] of items) {
+    await run('gdbus', [
+      'call',
+      '--session',
+      '--dest',
+      'org.freedesktop.secrets',
+      '--object-path',
+      path as string,
+      '--method',
+      'org.freedesktop.Secret.Item.Delete',
+    ]);
+  }
+}
+
+/** Answers the GTK file dialog that the host just opened by typing a full path. */
+async function answerFileDialog(path: string, mode: 'save' | 'open'): Promise<void> {
+  await new Promise((r) => setTimeout(r, 1500));
+  // Save: replace the proposed name; open: the location entry takes a full path.
+  await run('xdotool', ['key', '--clearmodifiers', mode === 'save' ? 'ctrl+a' : 'ctrl+l']);
+  await run('xdotool', ['type', '--delay', '15', path]);
+  await new Promise((r) => setTimeout(r, 500));
+  mkdirSync(artifacts, { recursive: true });
+  await run('import', ['-window', 'root', join(artifacts, `file-dialog-${mode}.png`)]);
+  await run('xdotool', ['key', 'Return']);
+}
+
+async function signInWithTelegram(browser: WebdriverIO.Browser): Promise<void> {
+  await waitFor(browser, 'sign-in');
+  const telegram = browser.$('[data-testid="sign-in-telegram"]');
+  expect(await telegram.isEnabled()).toBe(false);
+  await browser.$('input[name="age18"]').click();
+  expect(await telegram.isEnabled()).toBe(false);
+  await browser.$('input[name="terms"]').click();
+  expect(await telegram.isEnabled()).toBe(true);
+  await telegram.click();
+  const code = await (await waitFor(browser, 'confirm-code')).getText();
+  expect(code).toMatch(/^\d{6}$/);
+  await control('/__test/telegram/confirm', { confirm_code: code });
+}
+
+beforeAll(async () => {
+  rmSync(exportPath, { force: true });
+  await startService();
+});
+
+afterAll(async () => {
+  if (app) {
+    // Leave no session behind for the other suites of this desktop session.
+    await hostCall(app.browser, 'session_clear').catch(() => undefined);
+    await app.close();
+  }
+  await stopService();
+  rmSync(serviceData, { recursive: true, force: true });
+  rmSync(exportPath, { force: true });
+});
+
+describe('sign-in and start-up', () => {
+  it('first run: Telegram sign-in, onboarding, then the application', async () => {
+    const browser = await restartApp();
+    await waitFor(browser, 'sign-in');
+    await screenshot('sign-in');
+    await signInWithTelegram(browser);
+    await waitFor(browser, 'bot-welcome');
+    await browser.$('[data-testid="bot-welcome"] button.primary').click();
+    await waitFor(browser, 'onboarding');
+    await browser.$('input[name="age"]').setValue('5');
+    await browser.$('[data-testid="onboarding-next"]').click();
+    await expect
+      .poll(() => browser.$('[data-testid="onboarding"]').getText())
+      .toContain('Возраст — от 10 до 110 лет');
+    await browser.$('input[name="age"]').setValue('34');
+    await browser.$('input[name="weight"]').setValue('70,5');
+    await browser.$('[data-testid="onboarding-next"]').click();
+    await browser.$('[data-testid="onboarding-finish"]').click();
+    await browser.$('[data-testid="onboarding"]').waitForDisplayed({ reverse: true });
+    expect(await (await waitFor(browser, 'page-title')).getText()).toBe('Сегодня');
+    expect(await browser.$('[data-testid="account-footer"]').getText()).toContain('Dev User');
+  });
+
+  it('a restart goes straight in, without onboarding', async () => {
+    const browser = await restartApp();
+    await waitFor(browser, 'app');
+    expect(await browser.$('[data-testid="offline-note"]').isExisting()).toBe(false);
+    await new Promise((r) => setTimeout(r, 500));
+    expect(await browser.$('[data-testid="onboarding"]').isExisting()).toBe(false);
+  });
+
+  it('Ctrl+digit and Ctrl+K move between sections', async () => {
+    const browser = app!.browser;
+    await browser.keys(['Control', '3']);
+    await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Задачи');
+    await browser.keys(['Control', 'k']);
+    const input = browser.$('[data-testid="palette"] input');
+    await input.waitForDisplayed();
+    await input.setValue('каби');
+    await browser.keys('Enter');
+    await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Кабинет');
+    await browser.keys(['Control', '1']);
+    await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Сегодня');
+  });
+
+  it('switches the theme and the language', async () => {
+    const browser = app!.browser;
+    const theme = () => browser.execute(() => document.documentElement.dataset.theme);
+    await browser.$('[data-testid="theme-light"]').click();
+    expect(await theme()).toBe('light');
+    await screenshot('app-light');
+    await browser.$('[data-testid="theme-dark"]').click();
+    expect(await theme()).toBe('dark');
+    await screenshot('app-dark');
+    await browser.$('.language-picker button').click();
+    await browser.$('.language-picker li[lang="en"]').click();
+    await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Today');
+    expect(await theme()).toBe('dark');
+    await browser.$('.language-picker button').click();
+    await browser.$('.language-picker li[lang="ru"]').click();
+    await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Сегодня');
+    await browser.$('[data-testid="theme-system"]').click();
+  });
+
+  it('opens the vault offline when the service is down', async () => {
+    await stopService();
+    try {
+      const browser = await restartApp();
+      await waitFor(browser, 'app');
+      await waitFor(browser, 'offline-note');
+      expect(await browser.$('[data-testid="offline-note"]').getText()).toBe(
+        'Нет связи — приложение работает офлайн.',
+      );
+    } finally {
+      await startService();
+    }
+  });
+});
+
+describe('the vault key', () => {
+  it('an encrypted export from the account page restores through the key-missing screen', async () => {
+    let browser = await restartApp();
+    await waitFor(browser, 'app');
+    await browser.keys(['Control', 'k']);
+    await browser.$('[data-testid="palette"] input').setValue('Кабинет');
+    await browser.keys('Enter');
+    await (await waitFor(browser, 'export-encrypted')).click();
+    await browser.$('[data-testid="export-dialog"] input[name="password"]').setValue('1234567');
+    await browser.$('[data-testid="export-dialog"] input[name="repeat"]').setValue('1234567');
+    expect(await browser.$('[data-testid="export-run"]').isEnabled()).toBe(false);
+    await browser
+      .$('[data-testid="export-dialog"] input[name="password"]')
+      .setValue(EXPORT_PASSWORD);
+    await browser.$('[data-testid="export-dialog"] input[name="repeat"]').setValue(EXPORT_PASSWORD);
+    await browser.$('[data-testid="export-run"]').click();
+    await answerFileDialog(exportPath, 'save');
+    await browser
+      .$('[data-testid="export-dialog"]')
+      .waitForDisplayed({ reverse: true, timeout: 60_000 });
+    expect(existsSync(exportPath)).toBe(true);
+
+    const session = (await hostCall(browser, 'session_get')) as { ok: { google_sub: string } };
+    await deleteVaultKey(session.ok.google_sub);
+    browser = await restartApp();
+    await waitFor(browser, 'db-key-missing');
+    await screenshot('key-missing');
+    await browser.$('[data-testid="restore"]').click();
+    await browser.$('[data-testid="import-choose"]').click();
+    await answerFileDialog(exportPath, 'open');
+    await expect.poll(() => browser.$('[data-testid="import-path"]').getText()).toBe(exportPath);
+    await browser
+      .$('[data-testid="import-dialog"] input[name="password"]')
+      .setValue('неверный пароль');
+    await browser.$('[data-testid="import-run"]').click();
+    await waitFor(browser, 'import-error', 60_000);
+    await browser
+      .$('[data-testid="import-dialog"] input[name="password"]')
+      .setValue(EXPORT_PASSWORD);
+    await browser.$('[data-testid="import-run"]').click();
+    await waitFor(browser, 'app', 60_000);
+    expect(await browser.$('[data-testid="onboarding"]').isExisting()).toBe(false);
+  });
+
+  it('a deleted key leads to the key-missing screen, and "Начать заново" to a new vault', async () => {
+    let browser = app!.browser;
+    const session = (await hostCall(browser, 'session_get')) as { ok: { google_sub: string } };
+    await deleteVaultKey(session.ok.google_sub);
+    browser = await restartApp();
+    await waitFor(browser, 'db-key-missing');
+    await browser.$('[data-testid="start-over"]').click();
+    await waitFor(browser, 'app');
+    // A new, empty vault asks the first-run questions again.
+    await waitFor(browser, 'onboarding');
+  });
+});
+
+describe('a refused refresh token', () => {
+  it('shows the sign-in screen without opening the vault', async () => {
+    await control('/__test/reset');
+    const browser = await restartApp();
+    await waitFor(browser, 'sign-in');
+    expect(await hostCall(browser, 'db_query', { sql: 'select 1', params: [] })).toEqual({
+      err: 'база данных не открыта',
+    });
+    expect(await hostCall(browser, 'session_get')).toEqual({ ok: null });
+  });
+});
