@@ -54,12 +54,42 @@ HashTablePtr attributes(const std::string& name) {
   return table;
 }
 
+// libsecret's proxy constructor always points itself at the standard bus name. To reach a
+// store under another name (tests), a subclass re-points the proxy during construction; the
+// name travels in a thread-local because the constructor runs on the opening thread.
+thread_local const char* t_bus_name = nullptr;
+GObject* (*g_parent_constructor)(GType, guint, GObjectConstructParam*) = nullptr;
+
+GObject* renamed_constructor(GType type, guint n, GObjectConstructParam* params) {
+  GObject* object = g_parent_constructor(type, n, params);
+  if (t_bus_name != nullptr) g_object_set(object, "g-name", t_bus_name, nullptr);
+  return object;
+}
+
+GType renamed_service_type() {
+  static const GType type = [] {
+    GTypeQuery query{};
+    g_type_query(SECRET_TYPE_SERVICE, &query);
+    return g_type_register_static_simple(
+        SECRET_TYPE_SERVICE, "OmbreluneRenamedSecretService", query.class_size,
+        [](gpointer klass, gpointer) {
+          auto* object_class = G_OBJECT_CLASS(klass);
+          g_parent_constructor = object_class->constructor;
+          object_class->constructor = renamed_constructor;
+        },
+        query.instance_size, nullptr, static_cast<GTypeFlags>(0));
+  }();
+  return type;
+}
+
 // Opens a fresh connection to the store on the calling thread; null on failure.
 GObjectPtr<::SecretService> open(const std::optional<std::string>& bus_name) {
   GErrorSlot error;
+  t_bus_name = bus_name ? bus_name->c_str() : nullptr;
   ::SecretService* s =
-      secret_service_open_sync(SECRET_TYPE_SERVICE, bus_name ? bus_name->c_str() : nullptr,
+      secret_service_open_sync(bus_name ? renamed_service_type() : SECRET_TYPE_SERVICE, nullptr,
                                SECRET_SERVICE_OPEN_SESSION, nullptr, error.out());
+  t_bus_name = nullptr;
   GObjectPtr<::SecretService> owned(s);
   if (error) owned.reset();
   return owned;

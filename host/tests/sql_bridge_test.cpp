@@ -1,0 +1,211 @@
+// db_query, db_execute and db_batch through the dispatcher on a real SQLCipher database.
+#include "db/sql_values.h"
+#include "store_test_support.h"
+
+namespace ombrelune::db {
+namespace {
+
+using testing_support::Json;
+using testing_support::TestHost;
+
+class SqlBridgeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(host.ok("db_open", {{"googleSub", "bridge"}})["status"], "ok");
+    host.ok("db_execute", {{"sql", "CREATE TABLE t (id INTEGER PRIMARY KEY, v UNIQUE, n)"},
+                           {"params", Json::array()}});
+  }
+  Json query(const std::string& sql, Json params = Json::array()) {
+    return host.ok("db_query", {{"sql", sql}, {"params", std::move(params)}});
+  }
+  Json execute(const std::string& sql, Json params = Json::array()) {
+    return host.ok("db_execute", {{"sql", sql}, {"params", std::move(params)}});
+  }
+  std::string fails(const char* command, const std::string& sql, Json params = Json::array()) {
+    return host.err(command, {{"sql", sql}, {"params", std::move(params)}});
+  }
+  int64_t count() { return query("SELECT count(*) AS c FROM t")[0]["c"]; }
+
+  TestHost host;
+};
+
+TEST_F(SqlBridgeTest, ResultValuesConvertByStorageClass) {
+  struct Case {
+    const char* expr;
+    Json expected;
+  };
+  const Case cases[] = {
+      {"NULL", nullptr},
+      {"9007199254740993", Json(int64_t{9007199254740993})},
+      {"9223372036854775807", Json(INT64_MAX)},
+      {"-9223372036854775807 - 1", Json(INT64_MIN)},
+      {"0.5", 0.5},
+      {"1e999", nullptr},
+      {"-1e999", nullptr},
+      {"x'00ff1A'", "00ff1a"},
+      {"x''", ""},
+      {"'текст'", "текст"},
+      {"CAST(x'41ff42c3' AS TEXT)", "A\xEF\xBF\xBD"
+                                    "B\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expr);
+    const Json rows = query(std::string("SELECT ") + c.expr + " AS v");
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0]["v"], c.expected);
+    if (c.expected.is_number_integer()) {
+      EXPECT_EQ(rows.dump(), "[{\"v\":" + c.expected.dump() + "}]") << "written exactly";
+    }
+  }
+  EXPECT_EQ(query("SELECT 1 AS a, 2 AS a").dump(), R"([{"a":2}])");
+  EXPECT_EQ(query("SELECT 3 AS zeta, 1 AS alpha, 2 AS Mid").dump(),
+            R"([{"Mid":2,"alpha":1,"zeta":3}])");
+  EXPECT_EQ(query("SELECT * FROM t"), Json::array());
+}
+
+TEST_F(SqlBridgeTest, InvalidUtf8BecomesReplacementCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ok", "ok"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"\xC3", "\xEF\xBF\xBD"},
+      {"\xE2\x82", "\xEF\xBF\xBD"}, // truncated sequence is one replacement
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+  };
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(valid_utf8(in), out);
+}
+
+TEST_F(SqlBridgeTest, ParametersBindByJsonType) {
+  const Json params = {true,
+                       false,
+                       nullptr,
+                       "строка",
+                       1.5,
+                       -7,
+                       INT64_MAX,
+                       Json::parse("18446744073709551615"),
+                       Json::parse("1.0")};
+  Json placeholders = Json::array();
+  std::string sql = "SELECT ";
+  for (size_t i = 1; i <= params.size(); ++i) {
+    if (i > 1) sql += ", ";
+    sql += "typeof(?" + std::to_string(i) + ") AS t" + std::to_string(i) + ", ?" +
+           std::to_string(i) + " AS v" + std::to_string(i);
+  }
+  const Json row = query(sql, params)[0];
+  const std::pair<const char*, Json> expected[] = {
+      {"integer", 1}, {"integer", 0},  {"null", nullptr},      {"text", "строка"},
+      {"real", 1.5},  {"integer", -7}, {"integer", INT64_MAX}, {"real", 18446744073709551615.0},
+      {"real", 1.0},
+  };
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(row["t" + std::to_string(i + 1)], expected[i].first);
+    EXPECT_EQ(row["v" + std::to_string(i + 1)], expected[i].second);
+  }
+  for (const Json& bad : {Json::object(), Json::array({1})}) {
+    EXPECT_EQ(fails("db_query", "SELECT ?", Json::array({bad})), "неподдерживаемый тип параметра");
+    EXPECT_EQ(fails("db_execute", "INSERT INTO t(v) VALUES (?)", Json::array({bad})),
+              "неподдерживаемый тип параметра");
+  }
+  EXPECT_EQ(count(), 0);
+}
+
+TEST_F(SqlBridgeTest, StatementRules) {
+  struct Case {
+    const char* command;
+    const char* sql;
+    Json params;
+    const char* error; // nullptr: succeeds
+  };
+  const Case cases[] = {
+      {"db_query", "INSERT INTO t(v) VALUES (1)", Json::array(),
+       "db_query принимает только запросы на чтение"},
+      {"db_query", "SELECT 1; SELECT 2", Json::array(),
+       "ошибка SQLite: передано несколько SQL-инструкций, допускается одна"},
+      {"db_execute", "INSERT INTO t(v) VALUES (1); INSERT INTO t(v) VALUES (2)", Json::array(),
+       "ошибка SQLite: передано несколько SQL-инструкций, допускается одна"},
+      {"db_query", "SELECT 1 ; -- trailing\n ; /* more */ ;", Json::array(), nullptr},
+      {"db_query", "SELECT ?, ?3", Json::array({1, 2}),
+       "ошибка SQLite: передано параметров: 2, нужно: 3"},
+      {"db_execute", "INSERT INTO t(v) VALUES (?)", Json::array(),
+       "ошибка SQLite: передано параметров: 0, нужно: 1"},
+      {"db_execute", "SELECT 1", Json::array(),
+       "ошибка SQLite: инструкция вернула строки; для запросов используйте db_query"},
+      {"db_execute", "INSERT INTO t(v) VALUES ('r') RETURNING id", Json::array(),
+       "ошибка SQLite: инструкция вернула строки; для запросов используйте db_query"},
+      {"db_execute", "INSERT INTO nope VALUES (1)", Json::array(),
+       "ошибка SQLite: no such table: nope"},
+      {"db_query", "", Json::array(), "ошибка SQLite: нет SQL-инструкции"},
+      {"db_query", "SELEC 1", Json::array(), "ошибка SQLite: near \"SELEC\": syntax error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto r = host(c.command, {{"sql", c.sql}, {"params", c.params}});
+    if (c.error == nullptr) {
+      EXPECT_TRUE(r.ok()) << r.error();
+    } else {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  EXPECT_EQ(count(), 0) << "rejected statements change nothing";
+  EXPECT_EQ(query("SELECT 1 AS one").dump(), R"([{"one":1}])") << "db_query runs the SELECT";
+}
+
+TEST_F(SqlBridgeTest, ExecuteReportsChangesAndLastId) {
+  EXPECT_EQ(execute("INSERT INTO t(v) VALUES (?)", {"a"}), (Json{{"changes", 1}, {"last_id", 1}}));
+  execute("INSERT INTO t(v) VALUES ('b')");
+  execute("INSERT INTO t(v) VALUES ('c')");
+  EXPECT_EQ(execute("UPDATE t SET n = 1"), (Json{{"changes", 3}, {"last_id", 3}}));
+  EXPECT_EQ(execute("CREATE TABLE u (x)"), (Json{{"changes", 0}, {"last_id", 3}}))
+      << "a statement that changed no rows does not repeat the previous count";
+  EXPECT_EQ(execute("DELETE FROM t WHERE v = 'zzz'"), (Json{{"changes", 0}, {"last_id", 3}}));
+  execute("CREATE TRIGGER tr AFTER UPDATE ON t BEGIN INSERT INTO u VALUES (new.id); END");
+  EXPECT_EQ(execute("UPDATE t SET n = 2 WHERE id <= 2"), (Json{{"changes", 2}, {"last_id", 3}}))
+      << "rows changed by triggers do not count";
+}
+
+TEST_F(SqlBridgeTest, BatchIsAllOrNothing) {
+  EXPECT_EQ(host.ok("db_batch", {{"statements", Json::array()}}), Json::array());
+  execute("INSERT INTO t(v) VALUES ('taken')");
+  const Json failing = Json::array({
+      {{"sql", "INSERT INTO t(v) VALUES (?)"}, {"params", {"one"}}},
+      {{"sql", "UPDATE t SET n = 5"}, {"params", Json::array()}},
+      {{"sql", "INSERT INTO t(v) VALUES (?)"}, {"params", {"taken"}}},
+      {{"sql", "INSERT INTO t(v) VALUES ('never')"}, {"params", Json::array()}},
+  });
+  EXPECT_EQ(host.err("db_batch", {{"statements", failing}}),
+            "ошибка SQLite: UNIQUE constraint failed: t.v");
+  EXPECT_EQ(query("SELECT v, n FROM t").dump(), R"([{"n":null,"v":"taken"}])");
+
+  const Json good = Json::array({
+      {{"sql", "INSERT INTO t(v) VALUES (?)"}, {"params", {"x"}}},
+      {{"sql", "INSERT INTO t(v) VALUES (?)"}, {"params", {"y"}}},
+      {{"sql", "UPDATE t SET n = 1"}, {"params", Json::array()}},
+  });
+  EXPECT_EQ(host.ok("db_batch", {{"statements", good}}),
+            Json::parse(R"([{"changes":1,"last_id":2},{"changes":1,"last_id":3},)"
+                        R"({"changes":3,"last_id":3}])"));
+  // The connection is usable and outside a transaction after a failed batch.
+  EXPECT_EQ(host.err("db_batch", {{"statements", Json::array({{{"sql", "SELECT 1"}}})}}),
+            "ошибка SQLite: инструкция вернула строки; для запросов используйте db_query");
+  EXPECT_EQ(execute("UPDATE t SET n = 9")["changes"], 3);
+}
+
+TEST(SqlBridgeClosedTest, EveryCommandNeedsAnOpenDatabase) {
+  TestHost host;
+  EXPECT_EQ(host.err("db_query", {{"sql", "SELECT 1"}, {"params", Json::array()}}),
+            "база данных не открыта");
+  EXPECT_EQ(host.err("db_execute", {{"sql", "SELECT 1"}, {"params", Json::array()}}),
+            "база данных не открыта");
+  EXPECT_EQ(host.err("db_batch", {{"statements", Json::array()}}), "база данных не открыта");
+}
+
+} // namespace
+} // namespace ombrelune::db
