@@ -142,9 +142,13 @@ void Registry::dispatch(std::string_view name, const Json& args, Respond respond
 }
 
 void post_to_main(std::function<void()> fn) {
+  // Always through a source on the default context: g_main_context_invoke() would run the
+  // callback right here on the worker whenever the main thread is not iterating at that moment.
   auto* boxed = new std::function<void()>(std::move(fn));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
       [](gpointer data) -> gboolean {
         auto* f = static_cast<std::function<void()>*>(data);
         try {
@@ -155,6 +159,8 @@ void post_to_main(std::function<void()> fn) {
         return G_SOURCE_REMOVE;
       },
       boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source, g_main_context_default());
+  g_source_unref(source);
 }
 
 } // namespace ombrelune::commands
