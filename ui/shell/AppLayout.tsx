@@ -135,7 +135,6 @@ function Sidebar({
       <nav>
         {(journals.data ?? []).map((j) => (
           <NavLink key={j.id} to={`/journal/${j.id}`} onClick={onNavigate}>
-            {j.icon ? <span aria-hidden="true">{j.icon}</span> : null}
             {builtinName(j.title)}
           </NavLink>
         ))}
