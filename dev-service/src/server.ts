@@ -18,6 +18,7 @@ import { assistantRoutes } from './assistant.js';
 import { referenceRoutes } from './reference.js';
 import { testRoutes } from './test-controls.js';
 import { calendarRoutes } from './calendar.js';
+import { updateRoutes } from './updates.js';
 
 /** The origin the app's window serves its interface from. */
 export const APP_ORIGIN = 'app://main';
@@ -67,6 +68,7 @@ export async function startServer(options: StartOptions = {}): Promise<RunningSe
     ...syncRoutes(svc),
     ...botRoutes(svc),
     ...assistantRoutes(svc),
+    ...updateRoutes(svc),
     ...referenceRoutes(svc),
     ...calendarRoutes(svc),
     ...(opts.test ? testRoutes(svc) : []),
