@@ -1,23 +1,65 @@
 #include "google_auth/google_commands.h"
 
+#include <memory>
+
+#include "keys/account_tag.h"
+
 namespace ombrelune::google_auth {
 
 using commands::ArgType;
 using commands::Json;
+using commands::Reply;
 
-void append_google_commands(std::vector<commands::Command>& out, commands::HostState& /*state*/) {
-  auto unavailable = [](std::string name) {
-    return [name](const Json&) { return commands::not_available(name); };
-  };
+namespace {
+
+Json token_json(const GoogleToken& t) {
+  return Json{{"access_token", t.access_token}, {"expires_in", t.expires_in}, {"scope", t.scope}};
+}
+
+std::string text(const Json& args, const char* key) {
+  return args.at(key).get<std::string>();
+}
+
+} // namespace
+
+void append_google_commands(std::vector<commands::Command>& out, commands::HostState& state) {
+  append_google_commands(out, state, default_google_options());
+}
+
+void append_google_commands(std::vector<commands::Command>& out, commands::HostState& state,
+                            GoogleOptions options) {
+  auto opts = std::make_shared<const GoogleOptions>(std::move(options));
+  keys::KeyStore* keys = &state.keys;
   const std::vector<commands::ArgSpec> client = {{"clientId", ArgType::String},
                                                  {"clientSecret", ArgType::String}};
   auto with_sub = client;
   with_sub.insert(with_sub.begin(), {"googleSub", ArgType::String});
-  out.push_back(commands::async_command("google_sign_in", client, unavailable("google_sign_in")));
-  out.push_back(commands::async_command("gcal_connect", with_sub, unavailable("gcal_connect")));
-  out.push_back(commands::async_command("gcal_token", with_sub, unavailable("gcal_token")));
-  out.push_back(commands::main_command("gcal_disconnect", {{"googleSub", ArgType::String}},
-                                       unavailable("gcal_disconnect")));
+
+  out.push_back(commands::async_command("google_sign_in", client, [opts](const Json& a) -> Reply {
+    auto r = sign_in(*opts, text(a, "clientId"), text(a, "clientSecret"));
+    if (!r) return make_err(r.error().text());
+    return Json(r.value());
+  }));
+  out.push_back(
+      commands::async_command("gcal_connect", with_sub, [opts, keys](const Json& a) -> Reply {
+        auto r = calendar_connect(*opts, *keys, text(a, "googleSub"), text(a, "clientId"),
+                                  text(a, "clientSecret"));
+        if (!r) return make_err(r.error().text());
+        return token_json(r.value());
+      }));
+  out.push_back(
+      commands::async_command("gcal_token", with_sub, [opts, keys](const Json& a) -> Reply {
+        auto r = calendar_token(*opts, *keys, text(a, "googleSub"), text(a, "clientId"),
+                                text(a, "clientSecret"));
+        if (!r) return make_err(r.error().text());
+        return r.value() ? token_json(*r.value()) : Json(nullptr);
+      }));
+  out.push_back(commands::main_command(
+      "gcal_disconnect", {{"googleSub", ArgType::String}}, [keys](const Json& a) -> Reply {
+        auto r = keys->remove(keys::google_calendar_name(keys::account_tag(text(a, "googleSub"))));
+        if (!r) return make_err(r.error().text());
+        return Json(nullptr);
+      }));
 }
 
 } // namespace ombrelune::google_auth

@@ -1,12 +1,20 @@
+// The Google commands of the bridge: google_sign_in, gcal_connect, gcal_token (async) and
+// gcal_disconnect (main thread).
 #pragma once
 
 #include <vector>
 
 #include "commands/host_state.h"
 #include "commands/registry.h"
+#include "google_auth/flow.h"
 
 namespace ombrelune::google_auth {
 
+/// With the product's options (build-profile endpoints, system browser, full limits).
 void append_google_commands(std::vector<commands::Command>& out, commands::HostState& state);
+
+/// With other endpoints, opener or limits (tests). `state` must outlive the commands.
+void append_google_commands(std::vector<commands::Command>& out, commands::HostState& state,
+                            GoogleOptions options);
 
 } // namespace ombrelune::google_auth
