@@ -244,7 +244,20 @@ export class DeviceSync {
     await this.syncNow().catch(() => undefined);
   }
 
+  /** Settles `unknown` from the key record alone, without a run. */
+  async checkStatus(): Promise<void> {
+    if (this.snapshot.status !== 'unknown') return;
+    const record = await this.keyRecord();
+    if (this.snapshot.status === 'unknown') this.update({ status: record ? 'on' : 'off' });
+    await this.refreshPending();
+  }
+
   // --- user operations ---------------------------------------------------------------------
+
+  /** Does this device hold the user's own data (the join asks what to do with it)? */
+  hasUserData(): Promise<boolean> {
+    return new SyncEngine(this.opts.db, '').hasUserData();
+  }
 
   /** Does the service hold a key for the account (another device enabled sync)? */
   async serverHasKey(): Promise<boolean> {

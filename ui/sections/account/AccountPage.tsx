@@ -1,6 +1,8 @@
 // "Кабинет": the profile card, then the settings and statistics tabs.
 
 import { useState } from 'react';
+import { DeviceSyncPanel } from '../../account/sync/DeviceSyncPanel';
+import { deviceSync } from '../../account/sync/instance';
 import { PageFrame } from '../../shell/PageFrame';
 import { useI18n } from '../../shell/i18n';
 import { sessionStore } from '../../shell/instances';
@@ -73,7 +75,7 @@ export function AccountPage({ state }: { state: SessionState }) {
           <TimeZoneCard />
           <CalendarSettingsCard />
           <LaterCard title={t('account.gcal.title')} />
-          <LaterCard title={t('devsync.title')} />
+          <DeviceSyncPanel sync={deviceSync} />
           {session && <DataCard googleSub={session.google_sub} />}
           <FeedbackCard />
           <DeleteAccountCard />
