@@ -50,6 +50,18 @@ describe('the main window', () => {
     expect(await hostCall('app_version')).toEqual({ ok: '0.22.0' });
   });
 
+  it('applies the bundled stylesheets and fonts', async () => {
+    const { browser } = app;
+    const sheets = await browser.execute(() =>
+      Array.from(document.styleSheets).map((s) => ({ href: s.href, rules: s.cssRules.length })),
+    );
+    const linked = sheets.filter((s) => s.href?.startsWith('app://main/'));
+    expect(linked.length).toBeGreaterThan(0);
+    for (const sheet of linked) expect(sheet.rules).toBeGreaterThan(0);
+    const family = await browser.execute(() => getComputedStyle(document.body).fontFamily);
+    expect(family).toMatch(/Manrope/);
+  });
+
   it('shows the host rejection of a database command while no database is open', async () => {
     expect(await hostCall('db_query', { sql: 'select 1', params: [] })).toEqual({
       err: 'база данных не открыта',

@@ -14,10 +14,10 @@ constexpr const char* kResourceRoot = "/com/ombrelune/app/ui";
 
 std::string_view mime_for(std::string_view path) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
-      {".html", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
+      {".html", "text/html"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
       {".json", "application/json"},
       {".svg", "image/svg+xml"},
       {".png", "image/png"},
@@ -29,7 +29,7 @@ std::string_view mime_for(std::string_view path) {
       {".woff", "font/woff"},
       {".ttf", "font/ttf"},
       {".wasm", "application/wasm"},
-      {".txt", "text/plain; charset=utf-8"},
+      {".txt", "text/plain"},
   }};
   for (const auto& [ext, type] : kTypes) {
     if (path.size() >= ext.size() && path.substr(path.size() - ext.size()) == ext) return type;
@@ -118,6 +118,9 @@ void serve(WebKitURISchemeRequest* request, gpointer /*data*/) {
                                         asset.status == 200 ? "OK" : "Not Found");
   webkit_uri_scheme_response_set_content_type(response.get(), asset.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // The header set replaces the response's own, so the content type must be in it too: without
+  // it the web view refuses linked stylesheets.
+  soup_message_headers_append(headers, "Content-Type", asset.content_type.c_str());
   soup_message_headers_append(headers, "Content-Security-Policy",
                               asset.content_security_policy.c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
