@@ -1,6 +1,7 @@
 // The export and import dialogs: they collect a password and a path and call the host.
 
 import { useState } from 'react';
+import { deviceSync } from '../account/sync/instance';
 import { errorText } from '../data/errors';
 import { hostServices, type FileFilter } from '../data/host-services';
 import { EXPORT_EXTENSION, exportDate, exportFileName, passwordProblem } from './data-transfer';
@@ -180,7 +181,8 @@ export function ImportDialog({
         setOtherAccount(reply.created_at);
         return;
       }
-      // Device sync's resend of everything goes here once device sync exists.
+      // The imported rows go to the other devices too; a failure here must not undo the import.
+      await deviceSync.resendAll().catch(() => undefined);
       showToast(t('data.imported'));
       setPath(null);
       setPassword('');

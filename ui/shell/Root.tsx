@@ -2,6 +2,7 @@
 
 import { QueryClientProvider } from '@tanstack/react-query';
 import { useEffect, useSyncExternalStore } from 'react';
+import { startDeviceSync } from '../account/sync/instance';
 import { queryClient } from '../data/instances';
 import { AppLayout } from './AppLayout';
 import { DatabaseScreen, LoadingScreen, SignInScreen } from './GateScreens';
@@ -19,6 +20,9 @@ export function Root() {
     started = true;
     void sessionStore.init();
   }, []);
+  // Device sync runs while the vault is open and stops at sign-out.
+  const ready = state.status === 'ready';
+  useEffect(() => (ready ? startDeviceSync() : undefined), [ready]);
 
   let screen;
   switch (state.status) {
