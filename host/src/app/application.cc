@@ -201,7 +201,9 @@ int run_application(const Options& options, int argc, char** argv) {
     const int status = g_application_run(G_APPLICATION(app.gtk), argc, argv);
     g_object_unref(app.gtk);
     if (app.shell.restart_requested) {
-      execv("/proc/self/exe", argv);
+      // After an update /proc/self/exe still names the old, replaced file.
+      auto next = app.shell.updater ? app.shell.updater->installed() : std::nullopt;
+      execv(next ? next->c_str() : "/proc/self/exe", argv);
       throw std::runtime_error(std::string("перезапуск не удался: ") + g_strerror(errno));
     }
     return status != 0 ? status : app.shell.exit_code;

@@ -136,12 +136,8 @@ void append_shell_commands(std::vector<commands::Command>& out, ShellContext& sh
   out.push_back(commands::deferred_command("dialog_save", save_args, [s](const Json& a, Respond r) {
     start_dialog(*s, a, std::move(r), true);
   }));
-  out.push_back(commands::async_command("updater_check", {}, [](const Json&) -> Reply {
-    return Json(nullptr); // no update available
-  }));
-  out.push_back(commands::async_command("updater_install", {}, [](const Json&) -> Reply {
-    return commands::not_available("updater_install");
-  }));
+  if (!shell.updater) shell.updater = std::make_shared<Updater>(build_updater_config());
+  append_updater_commands(out, shell.updater);
 }
 
 } // namespace ombrelune::app

@@ -5,10 +5,12 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/updater.h"
 #include "commands/registry.h"
 
 namespace ombrelune::app {
@@ -18,6 +20,7 @@ struct ShellContext {
   std::function<GtkWindow*()> main_window; // may return nullptr
   int exit_code = 0;
   bool restart_requested = false;
+  std::shared_ptr<Updater> updater; // made by append_shell_commands when not set
 };
 
 /// True iff the opener may hand `uri` to the desktop (web, mail, phone and Telegram links).
