@@ -6,7 +6,7 @@ PROFILE ?= dev
 JOBS ?= $(shell nproc)
 SERVICE_PORT ?= 8787
 
-.PHONY: deps npm ui host service build run test test-host test-unit test-e2e lint bench clean
+.PHONY: deps npm ui host service build run test lint bench package clean
 
 deps:
 	@scripts/install-deps
@@ -43,6 +43,9 @@ test: build lint
 
 bench: build
 	scripts/with-desktop-session scripts/bench-all $(BUILD)
+
+package: host
+	scripts/package-deb $(BUILD) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) ui/dist dev-service/dist

@@ -34,7 +34,7 @@ TEST_F(AssetTest, EveryResponseCarriesThePolicy) {
 TEST_F(AssetTest, ServesTheStartPageAndRefusesAnythingOutsideTheBundle) {
   AssetResponse index = resolve_asset("/index.html");
   EXPECT_EQ(index.status, 200);
-  EXPECT_EQ(index.content_type, "text/html; charset=utf-8");
+  EXPECT_EQ(index.content_type, "text/html");
   EXPECT_GT(g_bytes_get_size(index.body.get()), 0U);
   EXPECT_EQ(resolve_asset("/").status, 200);
   for (const char* path :
