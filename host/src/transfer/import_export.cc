@@ -1,0 +1,167 @@
+#include "transfer/import_export.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "db/layout.h"
+#include "db/migrate.h"
+#include "keys/account_tag.h"
+#include "transfer/export_format.h"
+#include "transfer/file_io.h"
+#include "transfer/temp_files.h"
+
+namespace ombrelune::transfer {
+
+namespace fs = std::filesystem;
+using commands::Json;
+using commands::Reply;
+
+namespace {
+
+std::string key_pragma(const char* pragma, const std::string& hex) {
+  return std::string("PRAGMA ") + pragma + " = \"x'" + hex + "'\";";
+}
+
+void wipe_text(std::string& s) {
+  wipe({reinterpret_cast<unsigned char*>(s.data()), s.size()}); // NOLINT(*-reinterpret-cast)
+}
+
+// Opens the copy with its export key and re-keys it to the account key, as one
+// self-contained file (journal DELETE). Not a keyed open: the copy must not switch to WAL
+// before the re-key.
+Result<void, TransferError> prepare_copy(const fs::path& path, const std::string& copy_key_hex,
+                                         const db::RawKey& account_key) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  db::Connection conn(raw);
+  if (rc != SQLITE_OK) return make_err(TransferError::sqlite(db::sqlite_error(raw).detail));
+  sqlite3* db = conn.get();
+  (void)db::exec(db, "PRAGMA cipher_log_level = NONE");
+
+  std::string sql = key_pragma("key", copy_key_hex);
+  auto keyed = db::exec(db, sql.c_str());
+  wipe_text(sql);
+  if (!keyed) return make_err(TransferError::sqlite(keyed.error().detail));
+  if (!db::exec(db, "SELECT count(*) FROM sqlite_master")) {
+    return make_err(TransferError::not_an_export());
+  }
+
+  auto stmt = db::prepare(db, "PRAGMA user_version");
+  if (!stmt) return make_err(TransferError::sqlite(stmt.error().detail));
+  if (sqlite3_step(stmt.value().get()) != SQLITE_ROW) {
+    return make_err(TransferError::sqlite(sqlite3_errmsg(db)));
+  }
+  const int64_t version = sqlite3_column_int64(stmt.value().get(), 0);
+  stmt = db::Statement();
+  if (version > kMaxSchemaVersion) return make_err(TransferError::too_new());
+
+  if (auto r = db::exec(db, "PRAGMA journal_mode = DELETE"); !r) {
+    return make_err(TransferError::sqlite(r.error().detail));
+  }
+  sql = key_pragma("rekey", keys::to_hex(account_key.data(), account_key.size()));
+  auto rekeyed = db::exec(db, sql.c_str());
+  wipe_text(sql);
+  if (!rekeyed) return make_err(TransferError::sqlite(rekeyed.error().detail));
+  return {};
+}
+
+std::string rust_debug_string(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+Reply not_opened(const db::OpenFailure& failure) {
+  const std::string prefix = "импорт выполнен, но БД не открылась: ";
+  switch (failure.kind) {
+  case db::OpenFailure::Kind::WrongKey: return make_err(prefix + "WrongKey");
+  case db::OpenFailure::Kind::MigrationFailed:
+    return make_err(prefix +
+                    "MigrationFailed { message: " + rust_debug_string(failure.error.text()) + " }");
+  case db::OpenFailure::Kind::Error: break;
+  }
+  return make_err(failure.error.text());
+}
+
+} // namespace
+
+Reply import_export(commands::HostState& state, const ImportRequest& request) {
+  auto bytes = read_whole_file(request.path);
+  if (!bytes) return make_err(TransferError::file_system(bytes.error()).text());
+  auto opened = open_export(std::move(bytes).value(), request.password);
+  if (!opened) return make_err(opened.error().text());
+  OpenedExport& exported = opened.value();
+
+  const std::string tag = keys::account_tag(request.google_sub);
+  if (exported.meta.account != tag && !request.allow_other_account) {
+    return Json{{"status", "other_account"}, {"created_at", exported.meta.created_at}};
+  }
+
+  auto app = state.app_dir();
+  if (!app) return make_err(std::string("не найдена папка данных приложения: нет домашней папки"));
+  const db::AccountFiles files = db::account_files(*app, tag);
+  auto stored = state.keys.read_db_key(tag);
+  if (!stored) return make_err(stored.error().text());
+  db::RawKey key{};
+  if (stored.value()) {
+    key = *stored.value();
+  } else {
+    auto made = state.keys.create_db_key(tag);
+    if (!made) return make_err(made.error().text());
+    key = made.value();
+  }
+
+  const fs::path dir = files.database.has_parent_path() ? files.database.parent_path() : ".";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return make_err(TransferError::file_system(ec.message()).text());
+  sweep_stale_temp_files(dir);
+  TempDbFile temp(dir, "import");
+  if (auto w = write_whole_file(temp.path(), exported.database()); !w) {
+    return make_err(TransferError::file_system(w.error()).text());
+  }
+  Bytes().swap(exported.buffer);
+
+  auto prepared = prepare_copy(temp.path(), exported.meta.db_key, key);
+  if (!prepared) return make_err(prepared.error().text());
+  {
+    auto check = db::open_keyed(temp.path(), key);
+    if (!check) return make_err(TransferError::database(check.error()).text());
+  }
+
+  std::unique_ptr<db::OpenDb> previous;
+  std::lock_guard lock(state.db.mutex);
+  if (state.db.open) {
+    if (auto r = db::checkpoint(state.db.open->connection.get()); !r) {
+      return make_err(r.error().text());
+    }
+    previous = std::move(state.db.open);
+    previous.reset();
+  }
+  if (fs::exists(files.database, ec)) {
+    auto backup =
+        db::backup(files.database, files.backups_dir, "preimport", db::kManualBackup, state.now());
+    if (!backup) return make_err(backup.error().text());
+  }
+  for (const char* sibling : {"-wal", "-shm"}) {
+    fs::remove(files.database.string() + sibling, ec);
+    if (ec) return make_err(TransferError::file_system(ec.message()).text());
+  }
+  fs::rename(temp.path(), files.database, ec);
+  if (ec) return make_err(TransferError::file_system(ec.message()).text());
+  temp.release();
+
+  auto conn = db::open_and_migrate(files.backups_dir, files.database, key,
+                                   db::MigrateOptions{state.migrations, state.now});
+  if (!conn) return not_opened(conn.error());
+  state.db.open =
+      std::make_unique<db::OpenDb>(db::OpenDb{request.google_sub, files.database, files.data_dir,
+                                              files.backups_dir, std::move(conn).value()});
+  return Json{{"status", "ok"}};
+}
+
+} // namespace ombrelune::transfer
