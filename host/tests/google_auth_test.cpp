@@ -313,12 +313,12 @@ private:
 
 /// The redirect Google would send: `params` (with "{state}" replaced by the flow's state).
 Browser::Step redirect_with(const FormFields& flow_query, uint16_t port, FormFields params) {
-  for (auto& [n, v] : params)
-    if (v == "{state}") v = field(flow_query, "state").value_or("");
+  for (auto& p : params)
+    if (p.second == "{state}") p.second = field(flow_query, "state").value_or("");
   return {browser_get("/?" + form_encode(params), port)};
 }
 
-Browser::Script redirect_script(FormFields params) {
+Browser::Script redirect_script(const FormFields& params) {
   return [params](const FormFields& q, uint16_t port) {
     return std::vector<Browser::Step>{redirect_with(q, port, params)};
   };
@@ -338,7 +338,7 @@ public:
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
-  const fs::path& path() const { return path_; }
+  [[nodiscard]] const fs::path& path() const { return path_; }
 
 private:
   fs::path path_;
@@ -349,7 +349,7 @@ private:
 class GoogleFlowTest : public ::testing::Test {
 protected:
   void start(Browser::Script script, TokenEndpoint::Handler answer = google_like,
-             std::function<void(GoogleOptions&)> adjust = {}) {
+             const std::function<void(GoogleOptions&)>& adjust = {}) {
     commands::HostOptions host;
     host.app_dir = [p = dir.path()] { return std::optional(p); };
     host.secret_bus_name = "com.ombrelune.test.NoSecrets";

@@ -28,7 +28,7 @@ struct GoogleAuthError {
   static GoogleAuthError revoked() { return {Kind::Revoked, {}}; }
   static GoogleAuthError other(std::string d) { return {Kind::Other, std::move(d)}; }
 
-  std::string text() const {
+  [[nodiscard]] std::string text() const {
     switch (kind) {
     case Kind::NotConfigured: return "вход не настроен: нет ID клиента Google";
     case Kind::TimedOut: return "время ожидания входа истекло";

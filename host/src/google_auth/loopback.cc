@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A request line longer than this is not a redirect we sent anyone to.
-constexpr size_t kMaxLine = 64 * 1024;
+constexpr size_t kMaxLine = size_t{64} * 1024;
 
 GoogleAuthError system_error(const char* what) {
   return GoogleAuthError::other(std::string(what) + ": " + std::strerror(errno));

@@ -30,9 +30,9 @@ public:
   LoopbackListener& operator=(const LoopbackListener&) = delete;
   ~LoopbackListener();
 
-  uint16_t port() const { return port_; }
+  [[nodiscard]] uint16_t port() const { return port_; }
   /// "http://127.0.0.1:<port>": nothing after the port.
-  std::string redirect_uri() const;
+  [[nodiscard]] std::string redirect_uri() const;
 
   /// Serves requests until one carries the flow's outcome; answers each with the sign-in page.
   /// Returns the code iff the redirect carried `state` and a code; the listener is closed on
