@@ -808,6 +808,41 @@ TEST(TransferImport, AFailedBackupLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(host.settings().size(), 2u); // the old file, with the change made after the export
 }
 
+TEST(TransferImport, ThePreimportBackupKeepsALogLeftByAKilledRun) {
+  Host source;
+  source.open("sub-log");
+  const fs::path file = source.tmp.path() / "log.ombrel";
+  source.export_to("sub-log", file);
+
+  Host host;
+  host.open("sub-log");
+  host.ok("db_close");
+  const std::string hex = *host.secret("db-key-" + keys::account_tag("sub-log"));
+  db::RawKey key{};
+  for (size_t i = 0; i < 32; ++i) {
+    key[i] = static_cast<unsigned char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  }
+  {
+    // A writer that dies without checkpointing: the change lives only in the -wal file.
+    auto conn = db::open_keyed(host.database("sub-log"), key);
+    ASSERT_TRUE(conn.ok());
+    sqlite3_db_config(conn.value().get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_TRUE(
+        db::exec(conn.value().get(), "INSERT INTO settings (key, value) VALUES ('late', 'change')")
+            .ok());
+  }
+  ASSERT_GT(fs::file_size(host.database("sub-log").string() + "-wal"), 0u);
+
+  EXPECT_EQ(host.import_from("sub-log", file).value()["status"], "ok");
+  const auto backups = host.backups_with("_preimport.db");
+  ASSERT_EQ(backups.size(), 1u);
+  auto conn = db::open_keyed(host.backups() / backups[0], key);
+  ASSERT_TRUE(conn.ok());
+  auto stmt = db::prepare(conn.value().get(), "SELECT count(*) FROM settings WHERE key = 'late'");
+  ASSERT_EQ(sqlite3_step(stmt.value().get()), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(stmt.value().get(), 0), 1);
+}
+
 TEST(TransferImport, LeftoversOfAKilledRunAreSweptByTheNextImport) {
   Host host;
   const std::string sub = "sub-sweep";

@@ -87,6 +87,17 @@ Reply not_opened(const db::OpenFailure& failure) {
   return make_err(failure.error.text());
 }
 
+// A log left by a killed run (the database was not the open one) holds committed changes the
+// swap would delete: fold them into the main file so the preimport backup keeps them. Without
+// the right key the probe fails before anything is written, and the file is backed up as is.
+void fold_leftover_log(const fs::path& database, const db::RawKey& key) {
+  std::error_code ec;
+  const auto size = fs::file_size(database.string() + "-wal", ec);
+  if (ec || size == 0) return;
+  auto conn = db::open_keyed(database, key);
+  if (conn) (void)db::checkpoint(conn.value().get());
+}
+
 } // namespace
 
 Reply import_export(commands::HostState& state, const ImportRequest& request) {
@@ -143,6 +154,7 @@ Reply import_export(commands::HostState& state, const ImportRequest& request) {
     previous.reset();
   }
   if (fs::exists(files.database, ec)) {
+    fold_leftover_log(files.database, key);
     auto backup =
         db::backup(files.database, files.backups_dir, "preimport", db::kManualBackup, state.now());
     if (!backup) return make_err(backup.error().text());
