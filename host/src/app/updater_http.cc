@@ -4,50 +4,14 @@
 #include <libsoup/soup.h>
 
 #include <array>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "app/identity.h"
 #include "util/glib_handles.h"
+#include "util/watchdog.h"
 
 namespace ombrelune::app::updater_http {
 
 namespace {
-
-// Cancels the transfer when the time limit runs out (libsoup's own timeout is per read).
-class Watchdog {
-public:
-  Watchdog(GCancellable* cancellable, std::chrono::milliseconds limit)
-      : thread_([this, cancellable, limit] {
-          std::unique_lock lock(mutex_);
-          if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
-            fired_ = true;
-            g_cancellable_cancel(cancellable);
-          }
-        }) {}
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-  bool fired() {
-    std::lock_guard lock(mutex_);
-    return fired_;
-  }
-
-private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  bool fired_ = false;
-  std::thread thread_; // last: starts once the members above exist
-};
 
 const std::string kTimedOut = "время ожидания истекло";
 

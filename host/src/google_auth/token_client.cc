@@ -4,51 +4,14 @@
 #include <libsoup/soup.h>
 #include <nlohmann/json.hpp>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "util/glib_handles.h"
+#include "util/watchdog.h"
 
 namespace ombrelune::google_auth {
 
 namespace {
 
 using Json = nlohmann::json;
-
-/// Cancels `cancellable` when `limit` passes, unless destroyed first.
-class Watchdog {
-public:
-  Watchdog(GCancellable* cancellable, std::chrono::milliseconds limit)
-      : thread_([this, cancellable, limit] {
-          std::unique_lock lock(mutex_);
-          if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
-            fired_ = true;
-            g_cancellable_cancel(cancellable);
-          }
-        }) {}
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    done_cv_.notify_all();
-    thread_.join();
-  }
-  bool fired() {
-    std::lock_guard lock(mutex_);
-    return fired_;
-  }
-
-private:
-  std::mutex mutex_;
-  std::condition_variable done_cv_;
-  bool done_ = false;
-  bool fired_ = false;
-  std::thread thread_; // last: starts after the members it uses
-};
 
 bool read_text(const Json& obj, const char* key, std::optional<std::string>& out) {
   auto it = obj.find(key);
