@@ -33,16 +33,58 @@ async function waitForPort(port: number, child: ChildProcess): Promise<void> {
   throw new Error('WebKitWebDriver did not start');
 }
 
+/** Stops a detached child with everything it started, and waits for the child to exit. */
+async function stopGroup(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null || child.pid === undefined) return;
+  const exited = new Promise<void>((done) => child.once('exit', () => done()));
+  try {
+    process.kill(-child.pid, 'SIGTERM');
+  } catch {
+    return; // already gone
+  }
+  const timer = setTimeout(() => {
+    try {
+      process.kill(-child.pid!, 'SIGKILL');
+    } catch {
+      // gone meanwhile
+    }
+  }, 5000);
+  await exited;
+  clearTimeout(timer);
+}
+
 export interface AppSession {
   browser: WebdriverIO.Browser;
   close(): Promise<void>;
 }
 
-export async function openApp(): Promise<AppSession> {
+export interface OpenOptions {
+  /**
+   * Run the app in a desktop session of its own (HOME, XDG folders, display, D-Bus session and
+   * keyring), as a second installation would: the app is single-instance per session bus, so a
+   * second window on the shared bus would only activate the first one.
+   */
+  ownSession?: boolean;
+}
+
+const sessionScript = resolve('scripts/with-desktop-session');
+
+export async function openApp(options: OpenOptions = {}): Promise<AppSession> {
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
+  const args = [`--port=${port}`, '--host=127.0.0.1'];
+  let driver: ChildProcess;
+  if (options.ownSession) {
+    const env = { ...process.env };
+    delete env.OMBRELUNE_IN_SESSION;
+    // A group of its own, so closing stops the display and the bus along with the driver.
+    driver = spawn(sessionScript, ['WebKitWebDriver', ...args], {
+      stdio: ['ignore', 'ignore', 'inherit'],
+      env,
+      detached: true,
+    });
+  } else {
+    driver = spawn('WebKitWebDriver', args, { stdio: ['ignore', 'ignore', 'inherit'] });
+  }
   await waitForPort(port, driver);
   const browser = await remote({
     hostname: '127.0.0.1',
@@ -58,7 +100,8 @@ export async function openApp(): Promise<AppSession> {
       try {
         await browser.deleteSession();
       } finally {
-        driver.kill();
+        if (options.ownSession) await stopGroup(driver);
+        else driver.kill();
       }
     },
   };
