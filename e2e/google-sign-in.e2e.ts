@@ -28,6 +28,7 @@ function sessionDir(name: string): string {
 
 const browserDir = join(sessionDir('XDG_STATE_HOME'), 'e2e-browser');
 const browserLog = join(browserDir, 'visits.log');
+const lastPage = join(browserDir, 'last-page.html');
 const desktopFile = join(sessionDir('XDG_DATA_HOME'), 'applications', 'e2e-browser.desktop');
 const mimeApps = join(sessionDir('XDG_CONFIG_HOME'), 'mimeapps.list');
 
@@ -42,7 +43,7 @@ function installBrowser(): void {
       '#!/bin/sh',
       `log='${browserLog}'`,
       'printf "open %s\\n" "$1" >> "$log"',
-      'curl -sS -L --max-redirs 10 -o /dev/null -w "landed %{http_code} %{url_effective}\\n" "$1" \\',
+      `curl -sS -L --max-redirs 10 -o '${lastPage}' -w "landed %{http_code} %{url_effective}\\n" "$1" \\`,
       '  >> "$log" 2>&1 || printf "failed %s\\n" "$?" >> "$log"',
       '',
     ].join('\n'),
@@ -101,6 +102,11 @@ async function portTaken(): Promise<boolean> {
   } catch {
     return false;
   }
+}
+
+/** The heading of the page the browser last landed on. */
+function pageTitle(): string | undefined {
+  return /<h1>([^<]*)<\/h1>/.exec(readFileSync(lastPage, 'utf8'))?.[1];
 }
 
 async function startService(): Promise<void> {
@@ -247,6 +253,7 @@ describe('sign-in with Google', () => {
     expect(await browser.$('[data-testid="sign-in-google"]').isEnabled()).toBe(true);
 
     // The browser was sent to the consent page with PKCE and came back to the host's listener.
+    await expect.poll(() => visits().at(-1)?.landed).toBeTruthy();
     const [visit, ...more] = visits();
     expect(more).toEqual([]);
     expect(visit!.opened.pathname).toBe('/google/o/oauth2/v2/auth');
@@ -255,6 +262,7 @@ describe('sign-in with Google', () => {
     expect(q.get('scope')?.split(' ')).toEqual(expect.arrayContaining(['openid', 'email']));
     expect(q.get('redirect_uri')).toMatch(/^http:\/\/127\.0\.0\.1:\d+/);
     expect(visit!.landed).toMatch(/^landed 200 http:\/\/127\.0\.0\.1:\d+\/?\?error=access_denied/);
+    expect(pageTitle()).toBe('Вход отменён');
     expect(await hostCall(browser, 'session_get')).toEqual({ ok: null });
   });
 
@@ -270,8 +278,10 @@ describe('sign-in with Google', () => {
     };
     expect(session.ok.email).toBe(ANNA.email);
     expect(session.ok.google_sub).not.toBe('');
+    await expect.poll(() => visits().at(-1)?.landed).toBeTruthy();
     const last = visits().at(-1)!;
     expect(last.landed).toMatch(/^landed 200 http:\/\/127\.0\.0\.1:\d+\/?\?code=/);
+    expect(pageTitle()).toBe('Вход выполнен');
   });
 
   it('signing in again with the same account opens its vault without onboarding', async () => {
