@@ -1,9 +1,10 @@
 // Device sync through bridge-cli and the stand-in: push and pull of SYNC_BENCH_ROWS (100 000)
 // dirty rows across 20 tables, against a raw db_batch of the same rows into a fresh vault.
-// Prints rows per second, requests, and the peak heap of this process during each phase.
+// Prints rows per second, requests, the peak heap of this process during each phase, and the
+// push and pull rates against the baseline.
 //   OMBRELUNE_BUILD=build npx vitest bench --run --config bench/vitest.config.ts bench/device-sync.bench.ts
 
-import { afterAll, bench, describe } from 'vitest';
+import { bench, describe } from 'vitest';
 import { startServer, type RunningServer } from '../dev-service/src/server';
 import type { Statement } from '../ui/data/database-client';
 import { bridgeCliStoreReady } from '../ui/data/testing/bridge-cli-transport';
@@ -113,7 +114,6 @@ class Meter implements SyncTransport {
 const ready = await bridgeCliStoreReady();
 let server: RunningServer | undefined;
 const devices: Device[] = [];
-const results: Record<string, string> = {};
 
 async function setUp() {
   server = await startServer({ port: 0, test: true, dataDir: null, log: () => undefined });
@@ -146,16 +146,23 @@ async function transportOf(d: Device) {
 
 const mb = (n: number) => `${(n / 1048576).toFixed(0)} MB`;
 
+/** Rows per second of each phase, for the ratios against the baseline. */
+const rates: Record<string, number> = {};
+
+/** Prints a phase's line at once: vitest's bench mode runs no afterAll hooks. */
+function report(phase: string, ms: number, detail: string): void {
+  const perSecond = Math.round((ROWS / ms) * 1000);
+  rates[phase] = perSecond;
+  const base = rates['raw db_batch'];
+  const ratio =
+    base && phase !== 'raw db_batch'
+      ? `, ${(base / perSecond).toFixed(2)}× slower than raw db_batch`
+      : '';
+  process.stderr.write(`device sync, ${phase}: ${perSecond} rows/s${detail}${ratio}\n`);
+}
+
 describe.skipIf(!ready)(`device sync of ${ROWS} rows in 20 tables`, async () => {
   const { a, b, raw } = ready ? await setUp() : ({} as Awaited<ReturnType<typeof setUp>>);
-  const rate = (ms: number) => `${Math.round((ROWS / ms) * 1000)} rows/s`;
-
-  afterAll(async () => {
-    process.stderr.write('\ndevice sync benchmark\n');
-    for (const [k, v] of Object.entries(results)) process.stderr.write(`  ${k}: ${v}\n`);
-    await Promise.all(devices.map((d) => d.close()));
-    await server?.close();
-  });
 
   bench(
     'raw db_batch of the same rows into a fresh vault (baseline)',
@@ -177,7 +184,7 @@ describe.skipIf(!ready)(`device sync of ${ROWS} rows in 20 tables`, async () => 
           await raw.db.batch(statements);
         }
       }
-      results['raw db_batch'] = rate(performance.now() - start);
+      report('raw db_batch', performance.now() - start, '');
     },
     { iterations: 1, warmupIterations: 0, time: 0, warmupTime: 0 },
   );
@@ -191,7 +198,11 @@ describe.skipIf(!ready)(`device sync of ${ROWS} rows in 20 tables`, async () => 
       const pushed = await engine.push(cipher, meter);
       const ms = performance.now() - start;
       meter.stop();
-      results.push = `${pushed} rows, ${rate(ms)}, ${meter.requests} requests, peak heap ${mb(meter.peakHeap)}`;
+      report(
+        'push',
+        ms,
+        ` (${pushed} rows, ${meter.requests} requests, peak heap ${mb(meter.peakHeap)})`,
+      );
     },
     { iterations: 1, warmupIterations: 0, time: 0, warmupTime: 0 },
   );
@@ -199,13 +210,23 @@ describe.skipIf(!ready)(`device sync of ${ROWS} rows in 20 tables`, async () => 
   bench(
     'pull',
     async () => {
-      const { engine, cipher, meter } = await transportOf(b);
-      meter.start();
-      const start = performance.now();
-      const stats = await engine.pull(cipher, meter);
-      const ms = performance.now() - start;
-      meter.stop();
-      results.pull = `${stats.applied} applied, ${rate(ms)}, ${meter.requests} requests, peak heap ${mb(meter.peakHeap)}`;
+      try {
+        const { engine, cipher, meter } = await transportOf(b);
+        meter.start();
+        const start = performance.now();
+        const stats = await engine.pull(cipher, meter);
+        const ms = performance.now() - start;
+        meter.stop();
+        report(
+          'pull',
+          ms,
+          ` (${stats.applied} applied, ${meter.requests} requests, peak heap ${mb(meter.peakHeap)})`,
+        );
+      } finally {
+        // The last phase tears down (see report).
+        await Promise.all(devices.map((d) => d.close()));
+        await server?.close();
+      }
     },
     { iterations: 1, warmupIterations: 0, time: 0, warmupTime: 0 },
   );

@@ -137,6 +137,18 @@ function checkRecord(value: unknown): ChangeRecord | null {
 /** The key as the triggers write it (SQLite's json_array text). */
 export const pkText = (k: readonly SqlParam[]) => JSON.stringify(k);
 
+/** Records the stamps of applied records as clean version entries, in one statement. */
+function versionEntries(records: readonly ChangeRecord[]): Statement {
+  return {
+    sql:
+      'INSERT INTO sync_rows (tbl, pk, ts, dirty) ' +
+      "SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), 0 " +
+      'FROM json_each(?) WHERE 1 ' +
+      'ON CONFLICT (tbl, pk) DO UPDATE SET ts = excluded.ts, dirty = 0',
+    params: [JSON.stringify(records.map((r) => [r.t, pkText(r.k), r.ts]))],
+  };
+}
+
 export class SyncEngine {
   private tables: SyncTable[] | null = null;
 
@@ -403,24 +415,19 @@ export class SyncEngine {
     };
   }
 
+  /** The statement that writes (or deletes) the row of one incoming record. */
+  dataStatement(table: SyncTable, rec: ChangeRecord, orReplace = false): Statement {
+    return rec.r === null
+      ? {
+          sql: `DELETE FROM ${q(table.name)} WHERE ${table.keys.map((k) => `${q(k)} IS ?`).join(' AND ')}`,
+          params: rec.k,
+        }
+      : this.upsertSql(table, rec, orReplace);
+  }
+
   /** The data statement and the version entry of one incoming record. */
   changeStatements(table: SyncTable, rec: ChangeRecord, orReplace = false): Statement[] {
-    const data: Statement =
-      rec.r === null
-        ? {
-            sql: `DELETE FROM ${q(table.name)} WHERE ${table.keys.map((k) => `${q(k)} IS ?`).join(' AND ')}`,
-            params: rec.k,
-          }
-        : this.upsertSql(table, rec, orReplace);
-    return [
-      data,
-      {
-        sql:
-          'INSERT INTO sync_rows (tbl, pk, ts, dirty) VALUES (?, ?, ?, 0) ' +
-          'ON CONFLICT (tbl, pk) DO UPDATE SET ts = excluded.ts, dirty = 0',
-        params: [table.name, pkText(rec.k), rec.ts],
-      },
-    ];
+    return [this.dataStatement(table, rec, orReplace), versionEntries([rec])];
   }
 
   /** Writes incoming records whose stamp is newer than the local one. */
@@ -463,9 +470,11 @@ export class SyncEngine {
     }
     if (todo.length === 0) return { applied: 0, skipped, failed: [] };
 
+    // The version entries go in one statement: the host prepares every statement afresh, so a
+    // second statement per record would double the cost of a large pull.
     const statements: Statement[] = [APPLYING_ON, DEFER_FK];
-    for (const rec of todo) statements.push(...this.changeStatements(tables.get(rec.t)!, rec));
-    statements.push(APPLYING_OFF);
+    for (const rec of todo) statements.push(this.dataStatement(tables.get(rec.t)!, rec));
+    statements.push(versionEntries(todo), APPLYING_OFF);
     try {
       await this.db.batch(statements);
       return { applied: todo.length, skipped, failed: [] };
