@@ -8,6 +8,7 @@
 #include "keys/account_tag.h"
 #include "transfer/export_format.h"
 #include "transfer/file_io.h"
+#include "transfer/step_hook.h"
 #include "transfer/temp_files.h"
 
 namespace ombrelune::transfer {
@@ -91,6 +92,7 @@ Result<void, std::string> export_encrypted(commands::HostState& state,
       wipe(copy_key);
       return make_err(copied.error().text());
     }
+    reach_step("export:copy_written");
 
     Meta meta;
     meta.account = tag;
@@ -111,6 +113,7 @@ Result<void, std::string> export_encrypted(commands::HostState& state,
     if (!sealed) return make_err(sealed.error().text());
     file = std::move(sealed).value();
   }
+  reach_step("export:sealed");
   if (auto w = write_whole_file(path, *file); !w) {
     return make_err(TransferError::file_system(w.error()).text());
   }

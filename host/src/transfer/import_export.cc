@@ -9,6 +9,7 @@
 #include "keys/account_tag.h"
 #include "transfer/export_format.h"
 #include "transfer/file_io.h"
+#include "transfer/step_hook.h"
 #include "transfer/temp_files.h"
 
 namespace ombrelune::transfer {
@@ -136,6 +137,7 @@ Reply import_export(commands::HostState& state, const ImportRequest& request) {
     return make_err(TransferError::file_system(w.error()).text());
   }
   Bytes().swap(exported.buffer);
+  reach_step("import:copy_written");
 
   auto prepared = prepare_copy(temp.path(), exported.meta.db_key, key);
   if (!prepared) return make_err(prepared.error().text());
@@ -143,6 +145,7 @@ Reply import_export(commands::HostState& state, const ImportRequest& request) {
     auto check = db::open_keyed(temp.path(), key);
     if (!check) return make_err(TransferError::database(check.error()).text());
   }
+  reach_step("import:copy_ready");
 
   std::unique_ptr<db::OpenDb> previous;
   std::lock_guard lock(state.db.mutex);
@@ -153,19 +156,23 @@ Reply import_export(commands::HostState& state, const ImportRequest& request) {
     previous = std::move(state.db.open);
     previous.reset();
   }
+  reach_step("import:closed");
   if (fs::exists(files.database, ec)) {
     fold_leftover_log(files.database, key);
     auto backup =
         db::backup(files.database, files.backups_dir, "preimport", db::kManualBackup, state.now());
     if (!backup) return make_err(backup.error().text());
   }
+  reach_step("import:backed_up");
   for (const char* sibling : {"-wal", "-shm"}) {
     fs::remove(files.database.string() + sibling, ec);
     if (ec) return make_err(TransferError::file_system(ec.message()).text());
   }
+  reach_step("import:logs_removed");
   fs::rename(temp.path(), files.database, ec);
   if (ec) return make_err(TransferError::file_system(ec.message()).text());
   temp.release();
+  reach_step("import:swapped");
 
   auto conn = db::open_and_migrate(files.backups_dir, files.database, key,
                                    db::MigrateOptions{state.migrations, state.now});
@@ -173,6 +180,7 @@ Reply import_export(commands::HostState& state, const ImportRequest& request) {
   state.db.open =
       std::make_unique<db::OpenDb>(db::OpenDb{request.google_sub, files.database, files.data_dir,
                                               files.backups_dir, std::move(conn).value()});
+  reach_step("import:opened");
   return Json{{"status", "ok"}};
 }
 
