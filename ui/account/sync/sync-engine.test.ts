@@ -362,6 +362,72 @@ describe.skipIf(!storeReady)(
       expect(sent?.r?.title).toBe('local edit');
     });
 
+    it.each([
+      { name: 'all valid', bad: false },
+      { name: 'one refused by a CHECK', bad: true },
+    ])(
+      'applies long runs of one table as multi-row statements with the effect of single ones ($name)',
+      async ({ bad }) => {
+        const [a] = await devices(1);
+        const engine = new SyncEngine(a!.db, 'me');
+        await engine.ensureTriggers();
+        await addGoal(a!.db, 'gone', 'to delete');
+        await addGoal(a!.db, 'kept', 'old title');
+        const ts = '2030-01-01T00:00:00.000Z';
+        const goal = (id: string, extra: Record<string, string> = {}): ChangeRecord => ({
+          t: 'goals',
+          k: [id],
+          r: {
+            id,
+            level: 'year',
+            title: `t-${id}`,
+            area: 'personal',
+            created_at: NOW,
+            updated_at: NOW,
+            ...extra,
+          },
+          ts,
+        });
+        // Well past the parameters of one statement, broken up by a delete, a row with
+        // another column set and a row of another table.
+        const records: ChangeRecord[] = [
+          ...Array.from({ length: 400 }, (_, i) => goal(`g${i}`)),
+          { t: 'goals', k: ['gone'], r: null, ts },
+          goal('kept', { description: 'with a description' }),
+          ...Array.from({ length: 300 }, (_, i) => goal(`h${i}`)),
+          {
+            t: 'habits',
+            k: ['hab'],
+            r: { id: 'hab', title: 'Бег', created_at: NOW, updated_at: NOW },
+            ts,
+          },
+          ...Array.from({ length: 10 }, (_, i) => goal(`k${i}`)),
+        ];
+        if (bad) records.splice(250, 0, goal('bad', { level: 'century' }));
+
+        const result = await engine.apply(records);
+        expect(result.applied).toBe(713);
+        expect(result.failed.map((r) => r.k)).toEqual(bad ? [['bad']] : []);
+        const goals = await a!.db.query<{ id: string; title: string; description: string | null }>(
+          'SELECT id, title, description FROM goals ORDER BY id',
+        );
+        expect(goals).toHaveLength(711);
+        expect(goals.find((g) => g.id === 'gone')).toBeUndefined();
+        expect(goals.find((g) => g.id === 'kept')).toEqual({
+          id: 'kept',
+          title: 't-kept',
+          description: 'with a description',
+        });
+        expect(goals.find((g) => g.id === 'h299')?.title).toBe('t-h299');
+        expect(await a!.db.query('SELECT title FROM habits')).toEqual([{ title: 'Бег' }]);
+        const versions = await a!.db.query<{ n: number; dirty: number; oldest: string }>(
+          'SELECT COUNT(*) AS n, MAX(dirty) AS dirty, MIN(ts) AS oldest FROM sync_rows',
+        );
+        // Every applied record is versioned and clean, the delete included; the refused one not.
+        expect(versions).toEqual([{ n: 713, dirty: 0, oldest: ts }]);
+      },
+    );
+
     it('packs batches within 300 000 characters, 20 blobs a request, and stays dirty if changed mid-push', async () => {
       const [a] = await devices(1);
       const engine = new SyncEngine(a!.db, 'me');

@@ -67,6 +67,8 @@ export const PUSH_ROUND = 400;
 export const BATCH_CHARS = 300_000;
 export const BLOBS_PER_REQUEST = 20;
 const LOOKUP_CHUNK = 500;
+/** Bound parameters in one multi-row statement; SQLite's oldest default limit. */
+const MAX_PARAMS = 999;
 /** Refused records kept for another attempt; beyond this the oldest are dropped. */
 const RETRY_LIMIT = 10_000;
 const EPOCH = '1970-01-01T00:00:00.000Z';
@@ -136,6 +138,15 @@ function checkRecord(value: unknown): ChangeRecord | null {
 
 /** The key as the triggers write it (SQLite's json_array text). */
 export const pkText = (k: readonly SqlParam[]) => JSON.stringify(k);
+
+/** Consecutive upserts into one table with the same columns, written as one statement. */
+interface UpsertRun {
+  table: SyncTable;
+  cols: string[];
+  sig: string;
+  rows: number;
+  params: SqlParam[];
+}
 
 /** Records the stamps of applied records as clean version entries, in one statement. */
 function versionEntries(records: readonly ChangeRecord[]): Statement {
@@ -380,8 +391,11 @@ export class SyncEngine {
     }
   }
 
-  /** The upsert of an incoming row: known, non-local columns only; keys come from the record. */
-  upsertSql(table: SyncTable, rec: ChangeRecord, orReplace = false): Statement {
+  /** The columns an incoming row writes (known, non-local ones; keys from the record). */
+  private upsertValues(
+    table: SyncTable,
+    rec: ChangeRecord,
+  ): { cols: string[]; params: SqlParam[] } {
     const localOnly = LOCAL_ONLY[table.name] ?? [];
     const r = rec.r ?? {};
     const cols: string[] = [];
@@ -395,24 +409,69 @@ export class SyncEngine {
       cols.push(c);
       params.push(toSqlParam(r[c]));
     }
+    return { cols, params };
+  }
+
+  /** An upsert of `rows` rows of the given columns. */
+  private upsertText(table: SyncTable, cols: string[], rows: number, orReplace: boolean): string {
     const colList = cols.map(q).join(', ');
-    const values = cols.map(() => '?').join(', ');
-    if (orReplace) {
-      return {
-        sql: `INSERT OR REPLACE INTO ${q(table.name)} (${colList}) VALUES (${values})`,
-        params,
-      };
-    }
+    const tuple = `(${cols.map(() => '?').join(', ')})`;
+    const values = Array<string>(rows).fill(tuple).join(', ');
+    if (orReplace) return `INSERT OR REPLACE INTO ${q(table.name)} (${colList}) VALUES ${values}`;
     const rest = cols.filter((c) => !table.keys.includes(c));
     const action = rest.length
       ? `DO UPDATE SET ${rest.map((c) => `${q(c)} = excluded.${q(c)}`).join(', ')}`
       : 'DO NOTHING';
-    return {
-      sql:
-        `INSERT INTO ${q(table.name)} (${colList}) VALUES (${values}) ` +
-        `ON CONFLICT (${table.keys.map(q).join(', ')}) ${action}`,
-      params,
+    return (
+      `INSERT INTO ${q(table.name)} (${colList}) VALUES ${values} ` +
+      `ON CONFLICT (${table.keys.map(q).join(', ')}) ${action}`
+    );
+  }
+
+  /** The upsert of an incoming row. */
+  upsertSql(table: SyncTable, rec: ChangeRecord, orReplace = false): Statement {
+    const { cols, params } = this.upsertValues(table, rec);
+    return { sql: this.upsertText(table, cols, 1, orReplace), params };
+  }
+
+  /**
+   * The data statements of records in their order. A run of upserts into one table with the
+   * same columns becomes one multi-row statement (rows in the same order, so the effect is that
+   * of the single statements): the host prepares every statement afresh, and preparing one per
+   * row made a large pull several times slower than writing the rows.
+   */
+  dataStatements(tables: Map<string, SyncTable>, records: readonly ChangeRecord[]): Statement[] {
+    const out: Statement[] = [];
+    const runs: UpsertRun[] = [];
+    const flush = () => {
+      const run = runs.pop();
+      if (run) {
+        out.push({
+          sql: this.upsertText(run.table, run.cols, run.rows, false),
+          params: run.params,
+        });
+      }
     };
+    for (const rec of records) {
+      const table = tables.get(rec.t)!;
+      if (rec.r === null) {
+        flush();
+        out.push(this.dataStatement(table, rec));
+        continue;
+      }
+      const { cols, params } = this.upsertValues(table, rec);
+      const sig = `${table.name}(${cols.join(',')})`;
+      const run = runs[0];
+      if (run && run.sig === sig && (run.rows + 1) * cols.length <= MAX_PARAMS) {
+        run.rows += 1;
+        for (const p of params) run.params.push(p);
+      } else {
+        flush();
+        runs.push({ table, cols, sig, rows: 1, params });
+      }
+    }
+    flush();
+    return out;
   }
 
   /** The statement that writes (or deletes) the row of one incoming record. */
@@ -470,11 +529,9 @@ export class SyncEngine {
     }
     if (todo.length === 0) return { applied: 0, skipped, failed: [] };
 
-    // The version entries go in one statement: the host prepares every statement afresh, so a
-    // second statement per record would double the cost of a large pull.
+    // The version entries go in one statement, for the reason given at dataStatements.
     const statements: Statement[] = [APPLYING_ON, DEFER_FK];
-    for (const rec of todo) statements.push(this.dataStatement(tables.get(rec.t)!, rec));
-    statements.push(versionEntries(todo), APPLYING_OFF);
+    statements.push(...this.dataStatements(tables, todo), versionEntries(todo), APPLYING_OFF);
     try {
       await this.db.batch(statements);
       return { applied: todo.length, skipped, failed: [] };
