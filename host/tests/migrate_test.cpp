@@ -1,4 +1,6 @@
 // The migration runner and backups with a small migration list of the test's own.
+#include <fstream>
+
 #include "db/keyed_open.h"
 #include "db/migrate.h"
 #include "db/sql_bridge.h"
@@ -186,6 +188,10 @@ TEST(DbBackupCommandTest, ManualBackupsKeepFivePerAccount) {
   ASSERT_EQ(host.ok("db_open", {{"googleSub", "me"}})["status"], "ok");
   host.ok("db_execute", {{"sql", "INSERT INTO settings(key, value) VALUES ('x', '1')"},
                          {"params", Json::array()}});
+  // A copy left half-written by a killed run neither counts nor survives the next backup.
+  const fs::path stale = host.backups() / (".manual-ombrel_" + keys::account_tag("me") +
+                                           "_20200101T000000000Z_x.db.partial");
+  std::ofstream(stale) << "truncated";
   for (const char* reason : {"a b!c", "2", "3", "4", "5", ""}) {
     EXPECT_EQ(host.ok("db_backup", {{"reason", reason}}), Json(nullptr));
   }
@@ -200,6 +206,7 @@ TEST(DbBackupCommandTest, ManualBackupsKeepFivePerAccount) {
   std::sort(mine.begin(), mine.end());
   ASSERT_EQ(mine.size(), 5U);
   EXPECT_EQ(others, 1);
+  EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(mine.back().ends_with("Z_.db")) << mine.back();
   EXPECT_TRUE(mine.front().ends_with("_2.db")) << "the oldest (\"abc\") was dropped";
   // The checkpoint before the copy puts committed rows into the copied file.

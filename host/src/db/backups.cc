@@ -1,7 +1,12 @@
 #include "db/backups.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
+#include <system_error>
 #include <vector>
 
 namespace ombrelune::db {
@@ -67,6 +72,19 @@ std::string local_date(TimePoint t) {
   return format(tm, "%Y-%m-%d");
 }
 
+namespace {
+
+std::error_code flush_to_disk(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {errno, std::generic_category()};
+  const int rc = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  return rc == 0 ? std::error_code() : std::error_code(err, std::generic_category());
+}
+
+} // namespace
+
 Result<std::filesystem::path, DbError> backup(const std::filesystem::path& database,
                                               const std::filesystem::path& dir,
                                               const std::string& reason, BackupKind kind,
@@ -79,13 +97,25 @@ Result<std::filesystem::path, DbError> backup(const std::filesystem::path& datab
   const std::string stem = backup_stem(database);
   const std::string family = std::string(kind.prefix) + stem + "_";
   const fs::path target = dir / (family + utc_stamp_ms(now) + "_" + reason + ".db");
-  fs::copy_file(database, target, fs::copy_options::overwrite_existing, ec);
-  if (ec) return make_err(DbError::file_system(ec.message()));
+  // Copied under a hidden name, flushed, then renamed: a crash mid-copy never leaves a truncated
+  // file that looks like a backup and pushes a good one out of the retention count.
+  const fs::path partial = dir / ("." + target.filename().string() + ".partial");
+  fs::copy_file(database, partial, fs::copy_options::overwrite_existing, ec);
+  if (!ec) ec = flush_to_disk(partial);
+  if (!ec) fs::rename(partial, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    return make_err(DbError::file_system(ec.message()));
+  }
 
   std::vector<std::string> names;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (starts_with(name, family)) names.push_back(std::move(name));
+    // A copy cut short by a crash is never a backup.
+    else if (starts_with(name, "." + family) && name.ends_with(".partial"))
+      fs::remove(it->path(), ec);
   }
   if (ec) return make_err(DbError::file_system(ec.message()));
   std::sort(names.begin(), names.end());
