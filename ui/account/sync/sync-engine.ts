@@ -381,11 +381,12 @@ export class SyncEngine {
         await transport.push(blobs.slice(i, i + BLOBS_PER_REQUEST));
       }
       // An entry stamped again while it was on its way stays dirty and goes next round.
-      await this.db.batch(
-        entries.map((e) => ({
-          sql: 'UPDATE sync_rows SET dirty = 0 WHERE tbl = ? AND pk = ? AND ts = ?',
-          params: [e.tbl, e.pk, e.ts],
-        })),
+      // One statement for the round (see dataStatements for why).
+      await this.db.execute(
+        'UPDATE sync_rows SET dirty = 0 WHERE (tbl, pk, ts) IN (' +
+          "SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]') " +
+          'FROM json_each(?))',
+        [JSON.stringify(entries.map((e) => [e.tbl, e.pk, e.ts]))],
       );
       total += entries.length;
     }
