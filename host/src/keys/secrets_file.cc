@@ -6,38 +6,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <span>
 #include <system_error>
 
+#include "util/file_io.h"
+
 namespace ombrelune::keys {
-
-namespace {
-
-std::string os_message(int err) {
-  return std::system_category().message(err);
-}
-
-// Closes the descriptor on every path.
-class Fd {
-public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  /// Returns 0 or the errno of close(2).
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc == 0 ? 0 : errno;
-  }
-
-private:
-  int fd_;
-};
-
-} // namespace
 
 Result<SecretMap, KeyError> load_secrets_file(const std::filesystem::path& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -78,26 +52,10 @@ Result<void, KeyError> write_secrets_file(const std::filesystem::path& path, con
 
   auto tmp = path;
   tmp.replace_extension(".json.tmp");
-  Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return make_err(KeyError::store_unavailable(os_message(errno)));
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return make_err(KeyError::store_unavailable(os_message(errno)));
-    }
-    done += static_cast<size_t>(n);
-  }
-  while (::fsync(fd.get()) != 0) {
-    if (errno != EINTR) return make_err(KeyError::store_unavailable(os_message(errno)));
-  }
-  if (int err = fd.close(); err != 0) return make_err(KeyError::store_unavailable(os_message(err)));
-  if (::chmod(tmp.c_str(), 0600) != 0) {
-    return make_err(KeyError::store_unavailable(os_message(errno)));
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    return make_err(KeyError::store_unavailable(os_message(errno)));
+  const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(text.data()),
+                                             text.size());
+  if (auto w = replace_file(path, tmp, bytes, 0600); !w) {
+    return make_err(KeyError::store_unavailable(w.error()));
   }
   return {};
 }

@@ -7,9 +7,9 @@
 #include "db/connection.h"
 #include "keys/account_tag.h"
 #include "transfer/export_format.h"
-#include "transfer/file_io.h"
 #include "transfer/step_hook.h"
 #include "transfer/temp_files.h"
+#include "util/file_io.h"
 
 namespace ombrelune::transfer {
 
@@ -114,7 +114,11 @@ Result<void, std::string> export_encrypted(commands::HostState& state,
     file = std::move(sealed).value();
   }
   reach_step("export:sealed");
-  if (auto w = write_whole_file(path, *file); !w) {
+  // Written beside the target and renamed over it: an earlier export of the same name survives
+  // a failure or a crash part-way.
+  auto partial = std::filesystem::path(path);
+  partial += ".partial";
+  if (auto w = replace_file(path, partial, *file, 0666); !w) {
     return make_err(TransferError::file_system(w.error()).text());
   }
   return {};

@@ -8,9 +8,9 @@
 #include "db/migrate.h"
 #include "keys/account_tag.h"
 #include "transfer/export_format.h"
-#include "transfer/file_io.h"
 #include "transfer/step_hook.h"
 #include "transfer/temp_files.h"
+#include "util/file_io.h"
 
 namespace ombrelune::transfer {
 

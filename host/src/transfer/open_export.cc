@@ -9,8 +9,8 @@
 
 #include "db/connection.h"
 #include "transfer/csv_table.h"
-#include "transfer/file_io.h"
 #include "transfer/transfer_error.h"
+#include "util/file_io.h"
 
 namespace ombrelune::transfer {
 
@@ -151,7 +151,11 @@ Result<void, std::string> export_open(commands::HostState& state,
     if (!built) return make_err(built.error());
     archive = std::move(built).value();
   }
-  if (auto w = write_whole_file(path, *archive); !w) {
+  // Written beside the target and renamed over it: an earlier export of the same name survives
+  // a failure or a crash part-way.
+  auto partial = std::filesystem::path(path);
+  partial += ".partial";
+  if (auto w = replace_file(path, partial, *archive, 0666); !w) {
     return make_err(TransferError::file_system(w.error()).text());
   }
   return {};

@@ -1,4 +1,4 @@
-#include "transfer/file_io.h"
+#include "util/file_io.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,35 +7,17 @@
 #include <fcntl.h>
 #include <system_error>
 
-namespace ombrelune::transfer {
-
-namespace {
+namespace ombrelune {
 
 std::string os_message(int err) {
   return std::generic_category().message(err);
 }
 
-class Fd {
-public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  /// close() with its result: a failed close can mean lost writes.
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
-private:
-  int fd_;
-};
-
-} // namespace
+int Fd::close() {
+  const int rc = ::close(fd_);
+  fd_ = -1;
+  return rc == 0 ? 0 : errno;
+}
 
 Result<std::vector<unsigned char>, std::string> read_whole_file(const std::filesystem::path& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -89,8 +71,36 @@ Result<void, std::string> write_whole_file(const std::filesystem::path& path,
   }
   // Exports are often carried away on removable drives right after the notice.
   if (::fsync(fd.get()) != 0) return make_err(os_message(errno));
-  if (fd.close() != 0) return make_err(os_message(errno));
+  if (int err = fd.close(); err != 0) return make_err(os_message(err));
   return {};
 }
 
-} // namespace ombrelune::transfer
+Result<void, std::string> replace_file(const std::filesystem::path& path,
+                                       const std::filesystem::path& temp,
+                                       std::span<const unsigned char> bytes, mode_t mode) {
+  auto fail = [&temp](int err) -> Result<void, std::string> {
+    ::unlink(temp.c_str());
+    return make_err(os_message(err));
+  };
+  // A stale temporary file would keep its old mode; start from a new one.
+  ::unlink(temp.c_str());
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (fd.get() < 0) return make_err(os_message(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  while (::fsync(fd.get()) != 0) {
+    if (errno != EINTR) return fail(errno);
+  }
+  if (int err = fd.close(); err != 0) return fail(err);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  return {};
+}
+
+} // namespace ombrelune

@@ -1,6 +1,8 @@
 // Whole-file reads and writes with the operating system's message on failure.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <span>
 #include <string>
@@ -8,7 +10,31 @@
 
 #include "util/result.h"
 
-namespace ombrelune::transfer {
+namespace ombrelune {
+
+/// Owns a file descriptor; closes it on every path.
+class Fd {
+public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  /// Closes now; returns 0 or the errno of close(2) (a failed close can mean lost writes).
+  int close();
+
+private:
+  int fd_;
+};
+
+/// The operating system's message for an errno value.
+std::string os_message(int err);
+
+} // namespace ombrelune
+
+namespace ombrelune {
 
 /// The file's bytes; the error is the operating system's message.
 Result<std::vector<unsigned char>, std::string> read_whole_file(const std::filesystem::path& path);
@@ -22,4 +48,12 @@ Result<void, std::string> read_exact(const std::filesystem::path& path,
 Result<void, std::string> write_whole_file(const std::filesystem::path& path,
                                            std::span<const unsigned char> bytes);
 
-} // namespace ombrelune::transfer
+/// Replaces `path` atomically: writes `bytes` to `temp` (same directory), created with `mode`
+/// (less the umask), flushes,
+/// then renames it over `path`. On failure `path` is untouched and `temp` removed. The error is
+/// the operating system's message.
+Result<void, std::string> replace_file(const std::filesystem::path& path,
+                                       const std::filesystem::path& temp,
+                                       std::span<const unsigned char> bytes, mode_t mode);
+
+} // namespace ombrelune
