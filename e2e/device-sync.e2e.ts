@@ -1,100 +1,30 @@
 // Device sync between two installations of one account: window A runs in this desktop session,
 // window B in a session of its own (own HOME, XDG folders, display, bus and keyring), both
 // against the local stand-in started here with --test on its usual port.
-import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
+import { StandIn, hostValue, screenshot, waitFor } from './support';
 
-const SERVICE = 'http://127.0.0.1:8787';
-const artifacts = resolve('e2e/artifacts');
-const serviceData = mkdtempSync(join(tmpdir(), 'ombrelune-devsync-stand-in-'));
+const standIn = new StandIn('devsync');
+const startService = () => standIn.start();
+const stopService = () => standIn.stop();
+const control = (path: string, body?: unknown) => standIn.control(path, body);
+
 const TELEGRAM_ID = '700222';
 const SYNC_PASSWORD = 'ключ синхронизации';
 const GOAL = 'Переехать к морю';
 
-let service: ChildProcess | null = null;
 let a: AppSession | null = null;
 let b: AppSession | null = null;
 
-async function startService(): Promise<void> {
-  service = spawn(
-    'node',
-    ['dev-service/dist/main.js', '--test', '--port', '8787', '--data', serviceData, '--quiet'],
-    { stdio: ['ignore', 'ignore', 'inherit'] },
-  );
-  for (let i = 0; i < 100; i += 1) {
-    try {
-      if ((await fetch(`${SERVICE}/geo`)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error('the stand-in did not start');
-}
-
-async function stopService(): Promise<void> {
-  const child = service;
-  service = null;
-  if (!child || child.exitCode !== null) return;
-  await new Promise<void>((done) => {
-    child.once('exit', () => done());
-    child.kill('SIGTERM');
-  });
-}
-
-async function control(path: string, body: unknown = {}): Promise<void> {
-  const r = await fetch(`${SERVICE}${path}`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify(body),
-  });
-  expect(r.ok, `${path} → ${r.status}`).toBe(true);
-}
-
-/** A picture for a person to look at; not checked. */
-async function screenshot(app: AppSession | null, name: string): Promise<void> {
-  mkdirSync(artifacts, { recursive: true });
-  await app?.browser.saveScreenshot(join(artifacts, `${name}.png`));
-}
-
-/** A host command through the page's bridge. */
-async function hostCall(browser: WebdriverIO.Browser, cmd: string, args = {}): Promise<unknown> {
-  const reply = (await browser.executeAsync(
-    (c: string, x: Record<string, unknown>, done: (v: unknown) => void) => {
-      const bridge = (
-        window as unknown as {
-          webkit: { messageHandlers: { bridge: { postMessage(m: unknown): Promise<unknown> } } };
-        }
-      ).webkit.messageHandlers.bridge;
-      bridge.postMessage({ cmd: c, args: x }).then(
-        (v) => done({ ok: v }),
-        (e: Error) => done({ err: e.message }),
-      );
-    },
-    cmd,
-    args,
-  )) as { ok?: unknown; err?: string };
-  if (reply.err !== undefined) throw new Error(reply.err);
-  return reply.ok;
-}
-
-async function byTestId(browser: WebdriverIO.Browser, testId: string, timeout = 20_000) {
-  const el = browser.$(`[data-testid="${testId}"]`);
-  await el.waitForDisplayed({ timeout });
-  return el;
-}
-
 /** Telegram sign-in to the shared account, then the first-run questions if they are asked. */
 async function signIn(browser: WebdriverIO.Browser): Promise<void> {
-  await byTestId(browser, 'sign-in');
+  await waitFor(browser, 'sign-in');
   await browser.$('input[name="age18"]').click();
   await browser.$('input[name="terms"]').click();
   await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await byTestId(browser, 'confirm-code')).getText();
+  const code = await (await waitFor(browser, 'confirm-code')).getText();
   await control('/__test/telegram/confirm', {
     confirm_code: code,
     telegram_id: TELEGRAM_ID,
@@ -129,7 +59,7 @@ async function openAccountPage(browser: WebdriverIO.Browser): Promise<void> {
 /** "Синхронизировать" on the account page, then waits for the run to end. */
 async function syncNow(browser: WebdriverIO.Browser): Promise<void> {
   await openAccountPage(browser);
-  const button = await byTestId(browser, 'devsync-now');
+  const button = await waitFor(browser, 'devsync-now');
   await expect.poll(() => button.isEnabled(), { timeout: 30_000 }).toBe(true);
   await button.click();
   await expect.poll(() => button.isEnabled(), { timeout: 30_000 }).toBe(true);
@@ -137,7 +67,7 @@ async function syncNow(browser: WebdriverIO.Browser): Promise<void> {
 }
 
 async function goalTitles(browser: WebdriverIO.Browser): Promise<string[]> {
-  const rows = (await hostCall(browser, 'db_query', {
+  const rows = (await hostValue(browser, 'db_query', {
     sql: 'SELECT title FROM goals WHERE deleted_at IS NULL ORDER BY title',
     params: [],
   })) as { title: string }[];
@@ -153,11 +83,11 @@ beforeAll(async () => {
 afterAll(async () => {
   for (const app of [a, b]) {
     if (!app) continue;
-    await hostCall(app.browser, 'session_clear').catch(() => undefined);
+    await hostValue(app.browser, 'session_clear').catch(() => undefined);
     await app.close().catch(() => undefined);
   }
   await stopService();
-  rmSync(serviceData, { recursive: true, force: true });
+  rmSync(standIn.dataDir, { recursive: true, force: true });
 });
 
 describe('device sync in two windows', () => {
@@ -165,19 +95,19 @@ describe('device sync in two windows', () => {
     const browser = a!.browser;
     await signIn(browser);
     await openAccountPage(browser);
-    const form = await byTestId(browser, 'devsync-enable');
+    const form = await waitFor(browser, 'devsync-enable');
     await form.$('[data-testid="devsync-password"]').setValue(SYNC_PASSWORD);
     await form.$('[data-testid="devsync-repeat"]').setValue(SYNC_PASSWORD);
     await form.$('button[type="submit"]').click();
-    await byTestId(browser, 'devsync-on', 60_000);
-    await screenshot(a, 'devsync-a-on');
+    await waitFor(browser, 'devsync-on', 60_000);
+    await screenshot(a?.browser, 'devsync-a-on');
   });
 
   it('window B, a second installation, joins with "replace"', async () => {
     const browser = b!.browser;
     await signIn(browser);
     // Something of B's own that "replace" must drop.
-    await hostCall(browser, 'db_execute', {
+    await hostValue(browser, 'db_execute', {
       sql: 'INSERT INTO goals (id, level, title, area, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?)',
       params: [
         'e2e-only-on-b',
@@ -189,14 +119,14 @@ describe('device sync in two windows', () => {
       ],
     });
     await openAccountPage(browser);
-    const form = await byTestId(browser, 'devsync-join');
+    const form = await waitFor(browser, 'devsync-join');
     await form.$('[data-testid="devsync-password"]').setValue(SYNC_PASSWORD);
     const replace = form.$('[data-testid="devsync-mode-replace"]');
     await replace.waitForDisplayed();
     await replace.click();
-    await screenshot(b, 'devsync-b-join');
+    await screenshot(b?.browser, 'devsync-b-join');
     await form.$('button[type="submit"]').click();
-    await byTestId(browser, 'devsync-on', 60_000);
+    await waitFor(browser, 'devsync-on', 60_000);
     expect(await goalTitles(browser)).toEqual([]);
   });
 
@@ -218,6 +148,6 @@ describe('device sync in two windows', () => {
     await wb.keys(['Control', '2']);
     await expect.poll(() => wb.$('[data-testid="page-title"]').getText()).toBe('Цели');
     await expect.poll(() => wb.$('main').getText(), { timeout: 10_000 }).toContain(GOAL);
-    await screenshot(b, 'devsync-b-goal');
+    await screenshot(b?.browser, 'devsync-b-goal');
   });
 });

@@ -1,107 +1,37 @@
 // Goals in the real window: a long-term goal planned down to this month, both views, dropping
 // with a reason, and the monthly review of an older stored month. Runs against the local
 // stand-in started here with --test on its usual port.
-import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
+import { StandIn, hostValue, screenshot, waitFor } from './support';
 
-const SERVICE = 'http://127.0.0.1:8787';
-const artifacts = resolve('e2e/artifacts');
-const serviceData = mkdtempSync(join(tmpdir(), 'ombrelune-goals-stand-in-'));
+const standIn = new StandIn('goals');
+const startService = () => standIn.start();
+const stopService = () => standIn.stop();
+const control = (path: string, body?: unknown) => standIn.control(path, body);
+const shot = (name: string) => screenshot(app?.browser, name);
 
-let service: ChildProcess | null = null;
 let app: AppSession | null = null;
-
-async function startService(): Promise<void> {
-  service = spawn(
-    'node',
-    ['dev-service/dist/main.js', '--test', '--port', '8787', '--data', serviceData, '--quiet'],
-    { stdio: ['ignore', 'ignore', 'inherit'] },
-  );
-  for (let i = 0; i < 100; i += 1) {
-    try {
-      if ((await fetch(`${SERVICE}/geo`)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error('the stand-in did not start');
-}
-
-async function stopService(): Promise<void> {
-  const child = service;
-  service = null;
-  if (!child || child.exitCode !== null) return;
-  await new Promise<void>((done) => {
-    child.once('exit', () => done());
-    child.kill('SIGTERM');
-  });
-}
-
-async function control(path: string, body: unknown = {}): Promise<void> {
-  const r = await fetch(`${SERVICE}${path}`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify(body),
-  });
-  expect(r.ok, `${path} → ${r.status}`).toBe(true);
-}
-
-/** A picture for a person to look at; not checked. */
-async function screenshot(name: string): Promise<void> {
-  mkdirSync(artifacts, { recursive: true });
-  await app?.browser.saveScreenshot(join(artifacts, `${name}.png`));
-}
-
-/** A host command through the page's bridge. */
-async function hostCall(browser: WebdriverIO.Browser, cmd: string, args = {}): Promise<unknown> {
-  const reply = (await browser.executeAsync(
-    (c: string, a: Record<string, unknown>, done: (v: unknown) => void) => {
-      const bridge = (
-        window as unknown as {
-          webkit: { messageHandlers: { bridge: { postMessage(m: unknown): Promise<unknown> } } };
-        }
-      ).webkit.messageHandlers.bridge;
-      bridge.postMessage({ cmd: c, args: a }).then(
-        (v) => done({ ok: v }),
-        (e: Error) => done({ err: e.message }),
-      );
-    },
-    cmd,
-    args,
-  )) as { ok?: unknown; err?: string };
-  if (reply.err !== undefined) throw new Error(reply.err);
-  return reply.ok;
-}
-
-async function byTestId(browser: WebdriverIO.Browser, testId: string, timeout = 20_000) {
-  const el = browser.$(`[data-testid="${testId}"]`);
-  await el.waitForDisplayed({ timeout });
-  return el;
-}
 
 /**
  * First run of an account of its own (so a vault left by another suite in this desktop
  * session is not reused): Telegram sign-in through the stand-in, the bot welcome, onboarding.
  */
 async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await byTestId(browser, 'sign-in');
+  await waitFor(browser, 'sign-in');
   await browser.$('input[name="age18"]').click();
   await browser.$('input[name="terms"]').click();
   await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await byTestId(browser, 'confirm-code')).getText();
+  const code = await (await waitFor(browser, 'confirm-code')).getText();
   await control('/__test/telegram/confirm', {
     confirm_code: code,
     telegram_id: '700111',
     name: 'Goals E2E',
   });
-  await byTestId(browser, 'bot-welcome');
+  await waitFor(browser, 'bot-welcome');
   await browser.$('[data-testid="bot-welcome"] button.primary').click();
-  await byTestId(browser, 'onboarding');
+  await waitFor(browser, 'onboarding');
   await browser.$('input[name="age"]').setValue('34');
   await browser.$('input[name="weight"]').setValue('70');
   await browser.$('[data-testid="onboarding-next"]').click();
@@ -129,11 +59,11 @@ beforeAll(async () => {
 
 afterAll(async () => {
   if (app) {
-    await hostCall(app.browser, 'session_clear').catch(() => undefined);
+    await hostValue(app.browser, 'session_clear').catch(() => undefined);
     await app.close();
   }
   await stopService();
-  rmSync(serviceData, { recursive: true, force: true });
+  rmSync(standIn.dataDir, { recursive: true, force: true });
 });
 
 describe('goals in the real window', () => {
@@ -168,7 +98,7 @@ describe('goals in the real window', () => {
       'Нет целей',
     );
 
-    await screenshot('goals-columns');
+    await shot('goals-columns');
 
     // Ctrl+N opens the form without defaults; Escape closes the form, not the panel.
     await browser.keys(['Control', 'n']);
@@ -189,7 +119,7 @@ describe('goals in the real window', () => {
     expect(await browser.$('.goal-tree > .goal-tree-level > li').getText()).toContain(
       'Жить у моря',
     );
-    await screenshot('goals-tree');
+    await shot('goals-tree');
     // The choice is stored and survives a reload.
     await browser.refresh();
     await browser.$('.goal-tree').waitForDisplayed({ timeout: 20_000 });
@@ -214,11 +144,11 @@ describe('goals in the real window', () => {
     const browser = app!.browser;
     const { current, previousLastDay } = months();
     const stamp = new Date().toISOString();
-    await hostCall(browser, 'db_execute', {
+    await hostValue(browser, 'db_execute', {
       sql: 'INSERT INTO goals (id, level, title, area, due_date, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)',
       params: ['e2e-last-month', 'month', 'Сдать отчёт', 'career', previousLastDay, stamp, stamp],
     });
-    await hostCall(browser, 'db_execute', {
+    await hostValue(browser, 'db_execute', {
       sql: "INSERT INTO settings (key, value) VALUES ('goals.last_review_month', ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
       params: [JSON.stringify('2000-01')],
     });
@@ -227,7 +157,7 @@ describe('goals in the real window', () => {
     await dialog.waitForDisplayed({ timeout: 20_000 });
     expect(await dialog.getText()).toContain('Обзор месяца');
     expect(await dialog.getText()).toContain('Сдать отчёт');
-    await screenshot('goals-monthly-review');
+    await shot('goals-monthly-review');
     await dialog.$('button=Перенести на этот месяц').click();
     await dialog.$('button=Дальше').click();
     await expect.poll(() => dialog.getText()).toContain('Поставьте цели на этот месяц');
@@ -235,12 +165,12 @@ describe('goals in the real window', () => {
     await dialog.$('button=Готово').click();
     await dialog.waitForDisplayed({ reverse: true });
 
-    const stored = (await hostCall(browser, 'db_query', {
+    const stored = (await hostValue(browser, 'db_query', {
       sql: "SELECT value FROM settings WHERE key = 'goals.last_review_month'",
       params: [],
     })) as { value: string }[];
     expect(stored[0]?.value).toBe(JSON.stringify(current));
-    const rows = (await hostCall(browser, 'db_query', {
+    const rows = (await hostValue(browser, 'db_query', {
       sql: 'SELECT title, due_date FROM goals WHERE title IN (?, ?) ORDER BY title',
       params: ['Найти квартиру', 'Сдать отчёт'],
     })) as { title: string; due_date: string }[];

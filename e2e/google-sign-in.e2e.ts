@@ -1,21 +1,21 @@
 // Sign-in with Google from the real window: the host opens the consent page with the desktop's
 // default handler for http links, which in this session is a small curl-based "browser"; the
 // stand-in (started here with --test) approves at once and redirects back to the host.
-import { spawn, type ChildProcess } from 'node:child_process';
-import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { chmodSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
+import { StandIn, hostCall, screenshot, waitFor } from './support';
 
-const SERVICE = 'http://127.0.0.1:8787';
-const artifacts = resolve('e2e/artifacts');
-const serviceData = mkdtempSync(join(tmpdir(), 'ombrelune-stand-in-'));
+const standIn = new StandIn('google');
+const startService = () => standIn.start();
+const stopService = () => standIn.stop();
+const control = (path: string, body?: unknown) => standIn.control(path, body);
+const shot = (name: string) => screenshot(app?.browser, name);
 
 const ANNA = { email: 'anna@example.org', name: 'Анна Тестова' };
 const BACKUP = { email: 'backup@example.org', name: 'Резерв' };
 
-let service: ChildProcess | null = null;
 let app: AppSession | null = null;
 
 function sessionDir(name: string): string {
@@ -95,95 +95,15 @@ function visits(): Visit[] {
   return out;
 }
 
-async function portTaken(): Promise<boolean> {
-  try {
-    await fetch(`${SERVICE}/geo`);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
 /** The heading of the page the browser last landed on. */
 function pageTitle(): string | undefined {
   return /<h1>([^<]*)<\/h1>/.exec(readFileSync(lastPage, 'utf8'))?.[1];
-}
-
-async function startService(): Promise<void> {
-  // Another suite's stand-in may still be on the port; its state is not ours to use.
-  for (let i = 0; i < 600 && (await portTaken()); i += 1) {
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  const child = spawn(
-    'node',
-    ['dev-service/dist/main.js', '--test', '--port', '8787', '--data', serviceData, '--quiet'],
-    { stdio: ['ignore', 'ignore', 'inherit'] },
-  );
-  service = child;
-  for (let i = 0; i < 100; i += 1) {
-    if (child.exitCode !== null) throw new Error('the stand-in exited at start');
-    try {
-      if ((await fetch(`${SERVICE}/geo`)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error('the stand-in did not start');
-}
-
-async function stopService(): Promise<void> {
-  const child = service;
-  service = null;
-  if (!child || child.exitCode !== null) return;
-  await new Promise<void>((done) => {
-    child.once('exit', () => done());
-    child.kill('SIGTERM');
-  });
-}
-
-async function control(path: string, body: unknown = {}): Promise<void> {
-  const r = await fetch(`${SERVICE}${path}`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify(body),
-  });
-  expect(r.ok, `${path} → ${r.status}`).toBe(true);
 }
 
 async function restartApp(): Promise<WebdriverIO.Browser> {
   await app?.close();
   app = await openApp();
   return app.browser;
-}
-
-async function screenshot(name: string): Promise<void> {
-  mkdirSync(artifacts, { recursive: true });
-  await app?.browser.saveScreenshot(join(artifacts, `${name}.png`));
-}
-
-async function hostCall(browser: WebdriverIO.Browser, cmd: string, args = {}): Promise<unknown> {
-  return browser.executeAsync(
-    (c: string, a: Record<string, unknown>, done: (v: unknown) => void) => {
-      const bridge = (
-        window as unknown as {
-          webkit: { messageHandlers: { bridge: { postMessage(m: unknown): Promise<unknown> } } };
-        }
-      ).webkit.messageHandlers.bridge;
-      bridge.postMessage({ cmd: c, args: a }).then(
-        (v) => done({ ok: v }),
-        (e: Error) => done({ err: e.message }),
-      );
-    },
-    cmd,
-    args,
-  );
-}
-
-async function waitFor(browser: WebdriverIO.Browser, testId: string, timeout = 20_000) {
-  const el = browser.$(`[data-testid="${testId}"]`);
-  await el.waitForDisplayed({ timeout });
-  return el;
 }
 
 /** Ticks both consent boxes (the buttons stay off until both are ticked). */
@@ -239,7 +159,7 @@ afterAll(async () => {
     await app.close();
   }
   await stopService();
-  rmSync(serviceData, { recursive: true, force: true });
+  rmSync(standIn.dataDir, { recursive: true, force: true });
   removeBrowser();
 });
 
@@ -271,7 +191,7 @@ describe('sign-in with Google', () => {
     const browser = await restartApp();
     await signInWithGoogle(browser);
     await finishOnboarding(browser);
-    await screenshot('google-signed-in');
+    await shot('google-signed-in');
     expect(await browser.$('[data-testid="account-footer"]').getText()).toContain(ANNA.email);
     const session = (await hostCall(browser, 'session_get')) as {
       ok: { email: string; google_sub: string };
@@ -303,7 +223,12 @@ describe('linking Google to a Telegram account', () => {
     await giveConsent(browser);
     await browser.$('[data-testid="sign-in-telegram"]').click();
     const code = await (await waitFor(browser, 'confirm-code')).getText();
-    await control('/__test/telegram/confirm', { confirm_code: code, name: 'Телеграм Тест' });
+    // An id of this suite's own, so no vault left by another suite is reused.
+    await control('/__test/telegram/confirm', {
+      confirm_code: code,
+      telegram_id: '700333',
+      name: 'Телеграм Тест',
+    });
     await waitFor(browser, 'bot-welcome');
     await browser.$('[data-testid="bot-welcome"] button.primary').click();
     await finishOnboarding(browser);
@@ -335,7 +260,7 @@ describe('linking Google to a Telegram account', () => {
       .poll(() => card.getText())
       .toContain(`Google (запасной): Подключён (${BACKUP.email})`);
     expect(await card.$('button=Привязать Google').isExisting()).toBe(false);
-    await screenshot('google-linked');
+    await shot('google-linked');
 
     // The linked Google account is now a way into the same account and vault.
     browser = await restartApp();

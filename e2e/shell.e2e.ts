@@ -1,94 +1,31 @@
 // Sign-in, the unlock flow and the application shell in the real window, against the local
 // stand-in started here with --test on its usual port.
-import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
+import { artifacts, StandIn, hostCall, screenshot, waitFor } from './support';
+
+const standIn = new StandIn('shell');
+const startService = () => standIn.start();
+const stopService = () => standIn.stop();
+const control = (path: string, body?: unknown) => standIn.control(path, body);
+const shot = (name: string) => screenshot(app?.browser, name);
 
 const run = promisify(execFile);
-const SERVICE = 'http://127.0.0.1:8787';
-const artifacts = resolve('e2e/artifacts');
-const serviceData = mkdtempSync(join(tmpdir(), 'ombrelune-stand-in-'));
 const exportPath = join(tmpdir(), `ombrel-e2e-${process.pid}.ombrel`);
 const EXPORT_PASSWORD = 'пароль-для-теста';
 
-let service: ChildProcess | null = null;
 let app: AppSession | null = null;
-
-async function startService(): Promise<void> {
-  service = spawn(
-    'node',
-    ['dev-service/dist/main.js', '--test', '--port', '8787', '--data', serviceData, '--quiet'],
-    { stdio: ['ignore', 'ignore', 'inherit'] },
-  );
-  for (let i = 0; i < 100; i += 1) {
-    try {
-      if ((await fetch(`${SERVICE}/geo`)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error('the stand-in did not start');
-}
-
-async function stopService(): Promise<void> {
-  const child = service;
-  service = null;
-  if (!child || child.exitCode !== null) return;
-  await new Promise<void>((done) => {
-    child.once('exit', () => done());
-    child.kill('SIGTERM');
-  });
-}
-
-async function control(path: string, body: unknown = {}): Promise<void> {
-  const r = await fetch(`${SERVICE}${path}`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify(body),
-  });
-  expect(r.ok, `${path} → ${r.status}`).toBe(true);
-}
 
 async function restartApp(): Promise<WebdriverIO.Browser> {
   await app?.close();
   app = await openApp();
   return app.browser;
-}
-
-async function screenshot(name: string): Promise<void> {
-  mkdirSync(artifacts, { recursive: true });
-  await app?.browser.saveScreenshot(join(artifacts, `${name}.png`));
-}
-
-/** A host command straight through the bridge, as the page itself would send it. */
-async function hostCall(browser: WebdriverIO.Browser, cmd: string, args = {}): Promise<unknown> {
-  return browser.executeAsync(
-    (c: string, a: Record<string, unknown>, done: (v: unknown) => void) => {
-      const bridge = (
-        window as unknown as {
-          webkit: { messageHandlers: { bridge: { postMessage(m: unknown): Promise<unknown> } } };
-        }
-      ).webkit.messageHandlers.bridge;
-      bridge.postMessage({ cmd: c, args: a }).then(
-        (v) => done({ ok: v }),
-        (e: Error) => done({ err: e.message }),
-      );
-    },
-    cmd,
-    args,
-  );
-}
-
-async function waitFor(browser: WebdriverIO.Browser, testId: string, timeout = 20_000) {
-  const el = browser.$(`[data-testid="${testId}"]`);
-  await el.waitForDisplayed({ timeout });
-  return el;
 }
 
 /** Deletes the vault key of an account from the system secret store. */
@@ -159,7 +96,7 @@ afterAll(async () => {
     await app.close();
   }
   await stopService();
-  rmSync(serviceData, { recursive: true, force: true });
+  rmSync(standIn.dataDir, { recursive: true, force: true });
   rmSync(exportPath, { force: true });
 });
 
@@ -167,7 +104,7 @@ describe('sign-in and start-up', () => {
   it('first run: Telegram sign-in, onboarding, then the application', async () => {
     const browser = await restartApp();
     await waitFor(browser, 'sign-in');
-    await screenshot('sign-in');
+    await shot('sign-in');
     await signInWithTelegram(browser);
     await waitFor(browser, 'bot-welcome');
     await browser.$('[data-testid="bot-welcome"] button.primary').click();
@@ -213,10 +150,10 @@ describe('sign-in and start-up', () => {
     const theme = () => browser.execute(() => document.documentElement.dataset.theme);
     await browser.$('[data-testid="theme-light"]').click();
     expect(await theme()).toBe('light');
-    await screenshot('app-light');
+    await shot('app-light');
     await browser.$('[data-testid="theme-dark"]').click();
     expect(await theme()).toBe('dark');
-    await screenshot('app-dark');
+    await shot('app-dark');
     await browser.$('.language-picker button').click();
     await browser.$('.language-picker li[lang="en"]').click();
     await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Today');
@@ -268,7 +205,7 @@ describe('the vault key', () => {
     await deleteVaultKey(session.ok.google_sub);
     browser = await restartApp();
     await waitFor(browser, 'db-key-missing');
-    await screenshot('key-missing');
+    await shot('key-missing');
     await browser.$('[data-testid="restore"]').click();
     await browser.$('[data-testid="import-choose"]').click();
     await answerFileDialog(exportPath, 'open');

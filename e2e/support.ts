@@ -1,0 +1,117 @@
+// What the end-to-end suites share: the local stand-in on its usual port, host calls through the
+// page's bridge, waiting for elements and pictures for a person to look at.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdirSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { expect } from 'vitest';
+
+export const SERVICE = 'http://127.0.0.1:8787';
+export const artifacts = resolve('e2e/artifacts');
+
+async function answers(): Promise<boolean> {
+  try {
+    await fetch(`${SERVICE}/geo`);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** The stand-in started with --test and a data folder of its own. */
+export class StandIn {
+  readonly dataDir: string;
+  private child: ChildProcess | null = null;
+
+  constructor(name: string) {
+    this.dataDir = mkdtempSync(join(tmpdir(), `ombrelune-${name}-stand-in-`));
+  }
+
+  async start(): Promise<void> {
+    // Another suite's stand-in may still be on the port; its state is not ours to use.
+    for (let i = 0; i < 600 && (await answers()); i += 1) {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    const child = spawn(
+      'node',
+      ['dev-service/dist/main.js', '--test', '--port', '8787', '--data', this.dataDir, '--quiet'],
+      { stdio: ['ignore', 'ignore', 'inherit'] },
+    );
+    this.child = child;
+    for (let i = 0; i < 100; i += 1) {
+      if (child.exitCode !== null) throw new Error('the stand-in exited at start');
+      if (await answers()) return;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    throw new Error('the stand-in did not start');
+  }
+
+  async stop(): Promise<void> {
+    const child = this.child;
+    this.child = null;
+    if (!child || child.exitCode !== null) return;
+    await new Promise<void>((done) => {
+      child.once('exit', () => done());
+      child.kill('SIGTERM');
+    });
+  }
+
+  /** A POST to one of its /__test/ controls, which must succeed. */
+  async control(path: string, body: unknown = {}): Promise<void> {
+    const r = await fetch(`${SERVICE}${path}`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify(body),
+    });
+    expect(r.ok, `${path} → ${r.status}`).toBe(true);
+  }
+}
+
+export type HostReply = { ok: unknown } | { err: string };
+
+/** A host command straight through the bridge, as the page itself would send it. */
+export async function hostCall(
+  browser: WebdriverIO.Browser,
+  cmd: string,
+  args: Record<string, unknown> = {},
+): Promise<HostReply> {
+  return (await browser.executeAsync(
+    (c: string, a: Record<string, unknown>, done: (v: unknown) => void) => {
+      const bridge = (
+        window as unknown as {
+          webkit: { messageHandlers: { bridge: { postMessage(m: unknown): Promise<unknown> } } };
+        }
+      ).webkit.messageHandlers.bridge;
+      bridge.postMessage({ cmd: c, args: a }).then(
+        (v) => done({ ok: v }),
+        (e: Error) => done({ err: e.message }),
+      );
+    },
+    cmd,
+    args,
+  )) as HostReply;
+}
+
+/** Like hostCall, but a rejection throws and the reply value is returned. */
+export async function hostValue(
+  browser: WebdriverIO.Browser,
+  cmd: string,
+  args: Record<string, unknown> = {},
+): Promise<unknown> {
+  const reply = await hostCall(browser, cmd, args);
+  if ('err' in reply) throw new Error(reply.err);
+  return reply.ok;
+}
+
+export async function waitFor(browser: WebdriverIO.Browser, testId: string, timeout = 20_000) {
+  const el = browser.$(`[data-testid="${testId}"]`);
+  await el.waitForDisplayed({ timeout });
+  return el;
+}
+
+/** A picture for a person to look at; not checked. */
+export async function screenshot(browser: WebdriverIO.Browser | undefined, name: string) {
+  if (!browser) return;
+  mkdirSync(artifacts, { recursive: true });
+  await browser.saveScreenshot(join(artifacts, `${name}.png`));
+}
