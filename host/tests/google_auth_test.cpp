@@ -27,6 +27,7 @@
 #include "google_auth/sign_in_page.h"
 #include "google_auth/token_client.h"
 #include "keys/account_tag.h"
+#include "temp_dir.h"
 #include "util/glib_handles.h"
 
 namespace ombrelune::google_auth {
@@ -36,6 +37,7 @@ using namespace std::chrono_literals;
 using commands::Json;
 using commands::Reply;
 namespace fs = std::filesystem;
+using testing_support::TempDir;
 
 // --- small helpers ---------------------------------------------------------------------------
 
@@ -325,24 +327,6 @@ Browser::Script redirect_script(const FormFields& params) {
 }
 
 // --- a host with the Google commands ---------------------------------------------------------
-
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ombrel-google-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
 
 /// The Google commands over a key store in a temp folder (its system store is a bus name nobody
 /// owns, so secrets go to the fallback file), a token endpoint and a browser stand-in.

@@ -15,31 +15,13 @@
 #include <string>
 
 #include "commands/host_commands.h"
+#include "temp_dir.h"
 
 namespace ombrelune::testing_support {
 
 namespace fs = std::filesystem;
 using commands::Json;
 using commands::Reply;
-
-/// A fresh folder under the temp directory, removed with the object.
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ombrel-store-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
 
 inline std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

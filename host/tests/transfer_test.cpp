@@ -21,6 +21,7 @@
 #include "db/connection.h"
 #include "db/keyed_open.h"
 #include "keys/account_tag.h"
+#include "temp_dir.h"
 #include "transfer/csv_table.h"
 #include "transfer/encrypted_export.h"
 #include "transfer/export_format.h"
@@ -33,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using commands::Json;
 using commands::Reply;
+using testing_support::TempDir;
 
 const std::string kNotAnExport = "это не файл экспорта Ombrel";
 const std::string kBadPassword = "неверный пароль или файл повреждён";
@@ -41,24 +43,6 @@ const std::string kCrypto = "ошибка шифрования";
 const std::string kNotOpen = "база данных не открыта";
 const std::string kPassword = "correct horse";
 constexpr KdfParams kCheapKdf{256, 1, 1};
-
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ombrel-transfer-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
 
 Bytes read_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
