@@ -60,26 +60,20 @@ export function ExportEncryptedDialog({
       onClose={busy ? undefined : onClose}
       testId="export-dialog"
     >
-      <label className="field">
-        {t('data.password')}
-        <input
-          type="password"
-          name="password"
-          autoComplete="new-password"
-          value={password}
-          onChange={(e) => setPassword(e.target.value)}
-        />
-      </label>
-      <label className="field">
-        {t('data.passwordRepeat')}
-        <input
-          type="password"
-          name="repeat"
-          autoComplete="new-password"
-          value={repeat}
-          onChange={(e) => setRepeat(e.target.value)}
-        />
-      </label>
+      <PasswordField
+        label={t('data.password')}
+        name="password"
+        autoComplete="new-password"
+        value={password}
+        onChange={setPassword}
+      />
+      <PasswordField
+        label={t('data.passwordRepeat')}
+        name="repeat"
+        autoComplete="new-password"
+        value={repeat}
+        onChange={setRepeat}
+      />
       {shown && <p className="error-text">{shown}</p>}
       <p className="muted">{t('data.passwordWarning')}</p>
       {error && <p className="error-text">{error}</p>}
@@ -227,16 +221,13 @@ export function ImportDialog({
           {path ?? ''}
         </span>
       </div>
-      <label className="field">
-        {t('data.password')}
-        <input
-          type="password"
-          name="password"
-          autoComplete="current-password"
-          value={password}
-          onChange={(e) => setPassword(e.target.value)}
-        />
-      </label>
+      <PasswordField
+        label={t('data.password')}
+        name="password"
+        autoComplete="current-password"
+        value={password}
+        onChange={setPassword}
+      />
       {error && (
         <p className="error-text" data-testid="import-error">
           {error}
@@ -257,5 +248,26 @@ export function ImportDialog({
         </button>
       </div>
     </Dialog>
+  );
+}
+
+function PasswordField(props: {
+  label: string;
+  name: string;
+  autoComplete: 'new-password' | 'current-password';
+  value: string;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <label className="field">
+      {props.label}
+      <input
+        type="password"
+        name={props.name}
+        autoComplete={props.autoComplete}
+        value={props.value}
+        onChange={(e) => props.onChange(e.target.value)}
+      />
+    </label>
   );
 }
