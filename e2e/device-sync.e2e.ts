@@ -4,7 +4,7 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { StandIn, hostValue, screenshot, waitFor } from './support';
+import { StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
 
 const standIn = new StandIn('devsync');
 const startService = () => standIn.start();
@@ -43,7 +43,7 @@ async function signIn(browser: WebdriverIO.Browser): Promise<void> {
   await browser.$('input[name="weight"]').setValue('70');
   await browser.$('[data-testid="onboarding-next"]').click();
   await browser.$('[data-testid="onboarding-finish"]').click();
-  await onboarding.waitForDisplayed({ reverse: true });
+  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 async function openAccountPage(browser: WebdriverIO.Browser): Promise<void> {
@@ -139,7 +139,7 @@ describe('device sync in two windows', () => {
     await dialog.waitForDisplayed();
     await dialog.$('input[name="title"]').setValue(GOAL);
     await dialog.$('button=Создать').click();
-    await dialog.waitForDisplayed({ reverse: true });
+    await waitGone(wa, '[role="dialog"]');
     await syncNow(wa);
 
     const wb = b!.browser;

@@ -4,7 +4,7 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { StandIn, hostValue, screenshot, waitFor } from './support';
+import { StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
 
 const standIn = new StandIn('goals');
 const startService = () => standIn.start();
@@ -36,7 +36,7 @@ async function signUp(browser: WebdriverIO.Browser): Promise<void> {
   await browser.$('input[name="weight"]').setValue('70');
   await browser.$('[data-testid="onboarding-next"]').click();
   await browser.$('[data-testid="onboarding-finish"]').click();
-  await browser.$('[data-testid="onboarding"]').waitForDisplayed({ reverse: true });
+  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 /** "YYYY-MM" of this month and the month before, in the app's (the system's) zone. */
@@ -106,7 +106,7 @@ describe('goals in the real window', () => {
     await dialog.waitForDisplayed();
     expect(await dialog.$('select[name="level"]').getValue()).toBe('month');
     await browser.keys('Escape');
-    await dialog.waitForDisplayed({ reverse: true });
+    await waitGone(browser, '[role="dialog"]');
     expect(await panel.isDisplayed()).toBe(true);
   });
 
@@ -163,7 +163,7 @@ describe('goals in the real window', () => {
     await expect.poll(() => dialog.getText()).toContain('Поставьте цели на этот месяц');
     await dialog.$('input').setValue('Найти квартиру');
     await dialog.$('button=Готово').click();
-    await dialog.waitForDisplayed({ reverse: true });
+    await waitGone(browser, '[role="dialog"]');
 
     const stored = (await hostValue(browser, 'db_query', {
       sql: "SELECT value FROM settings WHERE key = 'goals.last_review_month'",

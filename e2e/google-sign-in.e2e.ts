@@ -5,7 +5,7 @@ import { chmodSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { StandIn, hostCall, screenshot, waitFor } from './support';
+import { StandIn, hostCall, screenshot, waitFor, waitGone } from './support';
 
 const standIn = new StandIn('google');
 const startService = () => standIn.start();
@@ -128,7 +128,7 @@ async function finishOnboarding(browser: WebdriverIO.Browser): Promise<void> {
   await browser.$('input[name="weight"]').setValue('62');
   await browser.$('[data-testid="onboarding-next"]').click();
   await browser.$('[data-testid="onboarding-finish"]').click();
-  await browser.$('[data-testid="onboarding"]').waitForDisplayed({ reverse: true });
+  await waitGone(browser, '[data-testid="onboarding"]');
   expect(await (await waitFor(browser, 'page-title')).getText()).toBe('Сегодня');
 }
 

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { artifacts, StandIn, hostCall, screenshot, waitFor } from './support';
+import { artifacts, StandIn, hostCall, screenshot, waitFor, waitGone } from './support';
 
 const standIn = new StandIn('shell');
 const startService = () => standIn.start();
@@ -118,7 +118,7 @@ describe('sign-in and start-up', () => {
     await browser.$('input[name="weight"]').setValue('70,5');
     await browser.$('[data-testid="onboarding-next"]').click();
     await browser.$('[data-testid="onboarding-finish"]').click();
-    await browser.$('[data-testid="onboarding"]').waitForDisplayed({ reverse: true });
+    await waitGone(browser, '[data-testid="onboarding"]');
     expect(await (await waitFor(browser, 'page-title')).getText()).toBe('Сегодня');
     expect(await browser.$('[data-testid="account-footer"]').getText()).toContain('Dev User');
   });
@@ -196,9 +196,7 @@ describe('the vault key', () => {
     await browser.$('[data-testid="export-dialog"] input[name="repeat"]').setValue(EXPORT_PASSWORD);
     await browser.$('[data-testid="export-run"]').click();
     await answerFileDialog(exportPath, 'save');
-    await browser
-      .$('[data-testid="export-dialog"]')
-      .waitForDisplayed({ reverse: true, timeout: 60_000 });
+    await waitGone(browser, '[data-testid="export-dialog"]', 60_000);
     expect(existsSync(exportPath)).toBe(true);
 
     const session = (await hostCall(browser, 'session_get')) as { ok: { google_sub: string } };

@@ -115,3 +115,20 @@ export async function screenshot(browser: WebdriverIO.Browser | undefined, name:
   mkdirSync(artifacts, { recursive: true });
   await browser.saveScreenshot(join(artifacts, `${name}.png`));
 }
+
+/**
+ * Waits until nothing shown matches `selector`. A lookup that races the element's removal
+ * (the driver's "stale element") is simply tried again.
+ */
+export async function waitGone(browser: WebdriverIO.Browser, selector: string, timeout = 20_000) {
+  await browser.waitUntil(
+    async () => {
+      try {
+        return !(await browser.$(selector).isDisplayed());
+      } catch {
+        return false;
+      }
+    },
+    { timeout, timeoutMsg: `${selector} is still shown` },
+  );
+}
