@@ -1,6 +1,7 @@
 // The export and import dialogs: they collect a password and a path and call the host.
 
 import { useState } from 'react';
+import { passwordCheck } from '@core/password';
 import { deviceSync } from '../account/sync/instance';
 import { errorText } from '../data/errors';
 import { hostServices, type FileFilter } from '../data/host-services';
@@ -27,7 +28,7 @@ export function ExportEncryptedDialog({
   const [error, setError] = useState<string | null>(null);
   const problem = passwordProblem(password, repeat);
   // Nothing is said before typing starts, nor about the repetition before it is typed.
-  const tooShort = [...password].length < 8;
+  const tooShort = passwordCheck(password) === 'too_short';
   const shown = password && (tooShort || repeat) ? problem : null;
 
   const run = async () => {

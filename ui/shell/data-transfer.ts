@@ -1,8 +1,7 @@
 // Rules of the export and import dialogs that do not depend on the screen.
 
+import { MIN_PASSWORD_CHARS, passwordCheck } from '@core/password';
 import { translate } from './i18n';
-
-export const MIN_PASSWORD_CHARS = 8;
 export const EXPORT_EXTENSION = 'ombrel';
 
 /** "ombrel-YYYY-MM-DD.<ext>" with the current UTC date. */
@@ -10,13 +9,16 @@ export function exportFileName(extension: 'ombrel' | 'zip', nowMs: number): stri
   return `ombrel-${new Date(nowMs).toISOString().slice(0, 10)}.${extension}`;
 }
 
-/** The first problem of a new export password, or null; length counts characters, not bytes. */
+/** The text of the first problem of a new export password, or null. */
 export function passwordProblem(password: string, repeat: string): string | null {
-  if ([...password].length < MIN_PASSWORD_CHARS) {
-    return translate('data.passwordShort', { n: MIN_PASSWORD_CHARS });
+  switch (passwordCheck(password, repeat)) {
+    case 'too_short':
+      return translate('data.passwordShort', { n: MIN_PASSWORD_CHARS });
+    case 'mismatch':
+      return translate('data.passwordMismatch');
+    case 'ok':
+      return null;
   }
-  if (password !== repeat) return translate('data.passwordMismatch');
-  return null;
 }
 
 /** The export's creation instant as a date in the interface language. */

@@ -2,11 +2,12 @@
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState, useSyncExternalStore, type FormEvent } from 'react';
+import { MIN_PASSWORD_CHARS, passwordCheck } from '@core/password';
 import { devsyncKeys } from '../../data/query';
 import { useI18n } from '../../shell/i18n';
 import { showToast } from '../../shell/toasts';
 import { NoConnectionError } from '../api-client';
-import { MIN_PASSWORD, WrongPasswordError, type DeviceSync, type JoinMode } from './device-sync';
+import { WrongPasswordError, type DeviceSync, type JoinMode } from './device-sync';
 
 type T = ReturnType<typeof useI18n>['t'];
 
@@ -18,9 +19,14 @@ function failureText(t: T, e: unknown): string {
 
 /** The problem with a new password pair, or null. */
 export function passwordProblem(t: T, password: string, repeat: string): string | null {
-  if (password.length < MIN_PASSWORD) return t('devsync.tooShort', { n: MIN_PASSWORD });
-  if (password !== repeat) return t('devsync.mismatch');
-  return null;
+  switch (passwordCheck(password, repeat)) {
+    case 'too_short':
+      return t('devsync.tooShort', { n: MIN_PASSWORD_CHARS });
+    case 'mismatch':
+      return t('devsync.mismatch');
+    case 'ok':
+      return null;
+  }
 }
 
 export function DeviceSyncPanel({ sync }: { sync: DeviceSync }) {
@@ -109,7 +115,7 @@ export function DeviceSyncPanel({ sync }: { sync: DeviceSync }) {
           data-testid="devsync-repeat"
         />
       </label>
-      <p className="muted">{t('devsync.passwordHint', { n: MIN_PASSWORD })}</p>
+      <p className="muted">{t('devsync.passwordHint', { n: MIN_PASSWORD_CHARS })}</p>
     </>
   );
 

@@ -1,6 +1,7 @@
 // Device sync as the user sees it: the observable status, single-flight runs, the account-page
 // operations (enable, join, change password, disconnect, start over, resend) and the schedule.
 
+import { MIN_PASSWORD_CHARS, passwordCheck } from '@core/password';
 import type { DatabaseClient } from '../../data/database-client';
 import { translate } from '../../shell/i18n/translate';
 import { HttpError } from '../api-client';
@@ -49,7 +50,6 @@ export interface SyncStatus {
 
 export type JoinMode = 'replace' | 'merge';
 
-export const MIN_PASSWORD = 8;
 
 /** The relay over the service client. */
 export class HttpSyncTransport implements SyncTransport {
@@ -267,8 +267,8 @@ export class DeviceSync {
 
   /** First device: a new key, wrapped under the password and sent to the service. */
   async enable(password: string): Promise<void> {
-    if (password.length < MIN_PASSWORD) {
-      throw new Error(translate('devsync.tooShort', { n: MIN_PASSWORD }));
+    if (passwordCheck(password) !== 'ok') {
+      throw new Error(translate('devsync.tooShort', { n: MIN_PASSWORD_CHARS }));
     }
     const sub = this.sub();
     await this.settle();
@@ -317,8 +317,8 @@ export class DeviceSync {
 
   /** Wraps the same key under a new password; other devices keep working. */
   async changePassword(password: string): Promise<void> {
-    if (password.length < MIN_PASSWORD) {
-      throw new Error(translate('devsync.tooShort', { n: MIN_PASSWORD }));
+    if (passwordCheck(password) !== 'ok') {
+      throw new Error(translate('devsync.tooShort', { n: MIN_PASSWORD_CHARS }));
     }
     const record = await this.keyRecord();
     if (!record) throw new Error(translate('devsync.notOnDevice'));
