@@ -50,7 +50,6 @@ export interface SyncStatus {
 
 export type JoinMode = 'replace' | 'merge';
 
-
 /** The relay over the service client. */
 export class HttpSyncTransport implements SyncTransport {
   constructor(
