@@ -21,6 +21,7 @@ export default defineConfig({
           name: 'ui',
           include: ['ui/**/*.test.{ts,tsx}'],
           environment: 'jsdom',
+          setupFiles: ['ui/test-setup.ts'],
         },
       },
       {

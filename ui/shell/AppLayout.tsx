@@ -2,13 +2,11 @@
 // the global dialogs.
 
 import { useQuery } from '@tanstack/react-query';
-import { useEffect, useState } from 'react';
+import { Fragment, Suspense, useEffect, useState } from 'react';
 import { HashRouter, NavLink, Route, Routes, useNavigate, useParams } from 'react-router';
 import { journalsKeys } from '../data/query';
 import { todayIn } from '../data/runtime';
 import { useSetting } from '../data/settings-hooks';
-import { AccountPage } from '../sections/account/AccountPage';
-import { GoalsPage, MonthlyReview } from '../sections/goals';
 import { useI18n, type TranslationKey } from './i18n';
 import { SectionIcon } from './icons';
 import { sessionStore, shellRepository } from './instances';
@@ -23,7 +21,7 @@ function SectionPlaceholder({ section }: { section: Section }) {
   const { t } = useI18n();
   return (
     <PageFrame
-      picture={section.bg}
+      picture={section.picture}
       title={t(section.label)}
       motto={t(mottoKey(section.id, todayIn()))}
     >
@@ -120,7 +118,7 @@ function Sidebar({
             data-testid={`nav-${s.id}`}
             onClick={onNavigate}
           >
-            <SectionIcon id={s.id} />
+            <SectionIcon path={s.icon} />
             {t(s.label)}
             {i < 9 && <span className="hint">Ctrl+{i + 1}</span>}
           </NavLink>
@@ -217,10 +215,10 @@ function Layout({ state }: { state: SessionState }) {
               key={s.id}
               path={s.path}
               element={
-                s.id === 'account' ? (
-                  <AccountPage state={state} />
-                ) : s.id === 'goals' ? (
-                  <GoalsPage />
+                s.page ? (
+                  <Suspense fallback={<p className="muted">{t('common.loading')}</p>}>
+                    <s.page state={state} />
+                  </Suspense>
                 ) : (
                   <SectionPlaceholder section={s} />
                 )
@@ -233,8 +231,17 @@ function Layout({ state }: { state: SessionState }) {
       </main>
       <Shortcuts sections={sections} onPalette={() => setPalette(true)} />
       {palette && <CommandPalette sections={sections} onClose={() => setPalette(false)} />}
-      <Onboarding />
-      <MonthlyReview />
+      {/* One modal at a time: the first-run questions wait for the bot welcome to close. */}
+      {!state.botWelcome && <Onboarding />}
+      {SECTIONS.map((s) => (
+        <Fragment key={s.id}>
+          {s.globals?.map((Part, i) => (
+            <Suspense key={i} fallback={null}>
+              <Part />
+            </Suspense>
+          ))}
+        </Fragment>
+      ))}
       {state.botWelcome && <BotWelcome onClose={() => sessionStore.dismissBotWelcome()} />}
     </div>
   );

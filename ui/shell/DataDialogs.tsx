@@ -6,7 +6,7 @@ import { deviceSync } from '../account/sync/instance';
 import { errorText } from '../data/errors';
 import { hostServices, type FileFilter } from '../data/host-services';
 import { EXPORT_EXTENSION, exportDate, exportFileName, passwordProblem } from './data-transfer';
-import { Dialog } from './Dialog';
+import { Modal } from '../components/Modal';
 import { useI18n } from './i18n';
 import { showError, showToast } from './toasts';
 
@@ -56,7 +56,7 @@ export function ExportEncryptedDialog({
   };
 
   return (
-    <Dialog
+    <Modal
       title={t('data.exportEncrypted')}
       onClose={busy ? undefined : onClose}
       testId="export-dialog"
@@ -92,7 +92,7 @@ export function ExportEncryptedDialog({
           {busy ? t('data.working') : t('data.choose')}
         </button>
       </div>
-    </Dialog>
+    </Modal>
   );
 }
 
@@ -123,7 +123,7 @@ export function ExportOpenDialog({ onClose }: { onClose: () => void }) {
     }
   };
   return (
-    <Dialog title={t('data.openWarningTitle')} onClose={busy ? undefined : onClose}>
+    <Modal title={t('data.openWarningTitle')} onClose={busy ? undefined : onClose}>
       <p>{t('data.openWarning')}</p>
       <div className="actions">
         <button type="button" onClick={onClose} disabled={busy}>
@@ -133,7 +133,7 @@ export function ExportOpenDialog({ onClose }: { onClose: () => void }) {
           {t('data.choose')}
         </button>
       </div>
-    </Dialog>
+    </Modal>
   );
 }
 
@@ -193,7 +193,7 @@ export function ImportDialog({
 
   if (otherAccount !== null) {
     return (
-      <Dialog title={t('data.otherAccountTitle')} onClose={busy ? undefined : onClose}>
+      <Modal title={t('data.otherAccountTitle')} onClose={busy ? undefined : onClose}>
         <p>{t('data.otherAccount', { date: exportDate(otherAccount, localeTag) })}</p>
         <div className="actions">
           <button type="button" disabled={busy} onClick={() => setOtherAccount(null)}>
@@ -203,12 +203,12 @@ export function ImportDialog({
             {busy ? t('data.importing') : t('data.otherAccountYes')}
           </button>
         </div>
-      </Dialog>
+      </Modal>
     );
   }
 
   return (
-    <Dialog
+    <Modal
       title={t('data.importTitle')}
       onClose={busy ? undefined : onClose}
       testId="import-dialog"
@@ -248,7 +248,7 @@ export function ImportDialog({
           {busy ? t('data.importing') : t('data.importRun')}
         </button>
       </div>
-    </Dialog>
+    </Modal>
   );
 }
 

@@ -1,13 +1,13 @@
 // Global dialogs of the application: command palette, onboarding, bot welcome, update notice.
 
 import { useQueryClient } from '@tanstack/react-query';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { errorText } from '../data/errors';
 import { hostServices } from '../data/host-services';
 import { databaseLifecycle, settingsRepository } from '../data/instances';
 import { todayIn } from '../data/runtime';
-import { Dialog } from './Dialog';
+import { Modal } from '../components/Modal';
 import { useI18n } from './i18n';
 import { shellRepository } from './instances';
 import { LayoutPicker, type LayoutChoice } from './LayoutPicker';
@@ -25,17 +25,24 @@ export function CommandPalette({
   const navigate = useNavigate();
   const [query, setQuery] = useState('');
   const [selected, setSelected] = useState(0);
+  const listId = useId();
   const found = filterSections(sections, query, (s) => t(s.label));
   const open = (s: Section | undefined) => {
     if (!s) return;
     onClose();
     void navigate(s.path);
   };
+  const active = found[selected] ? `${listId}-${found[selected].id}` : undefined;
   return (
-    <Dialog onClose={onClose} className="palette" testId="palette">
+    <Modal onClose={onClose} className="palette" testId="palette" label={t('search.placeholder')}>
       <input
         autoFocus
+        role="combobox"
         aria-label={t('search.placeholder')}
+        aria-autocomplete="list"
+        aria-expanded={found.length > 0}
+        aria-controls={listId}
+        aria-activedescendant={active}
         placeholder={t('search.placeholder')}
         value={query}
         onChange={(e) => {
@@ -58,10 +65,11 @@ export function CommandPalette({
       {found.length === 0 ? (
         <p className="muted">{t('search.empty')}</p>
       ) : (
-        <ul role="listbox">
+        <ul role="listbox" id={listId} aria-label={t('search.placeholder')}>
           {found.map((s, i) => (
             <li
               key={s.id}
+              id={`${listId}-${s.id}`}
               role="option"
               aria-selected={i === selected}
               onMouseEnter={() => setSelected(i)}
@@ -72,7 +80,7 @@ export function CommandPalette({
           ))}
         </ul>
       )}
-    </Dialog>
+    </Modal>
   );
 }
 
@@ -141,7 +149,7 @@ export function Onboarding() {
     </label>
   );
   return (
-    <Dialog
+    <Modal
       title={t('onboarding.title')}
       onClose={busy ? undefined : () => void done()}
       testId="onboarding"
@@ -216,14 +224,14 @@ export function Onboarding() {
           </button>
         )}
       </div>
-    </Dialog>
+    </Modal>
   );
 }
 
 export function BotWelcome({ onClose }: { onClose: () => void }) {
   const { t } = useI18n();
   return (
-    <Dialog title={t('auth.welcome.title')} onClose={onClose} testId="bot-welcome">
+    <Modal title={t('auth.welcome.title')} onClose={onClose} testId="bot-welcome">
       <p>{t('auth.welcome.text')}</p>
       <ul>
         <li>{t('auth.welcome.reminders')}</li>
@@ -237,7 +245,7 @@ export function BotWelcome({ onClose }: { onClose: () => void }) {
           {t('auth.welcome.ok')}
         </button>
       </div>
-    </Dialog>
+    </Modal>
   );
 }
 

@@ -1,38 +1,16 @@
-// The navigation list and the rules that hide sections, filter the palette and pick mottos.
+// Rules over the section registry: hiding sections, the palette filter, Ctrl+digit and mottos.
 
+import { SECTIONS, type SectionEntry } from '../sections';
 import type { TranslationKey } from './i18n';
 
-export const SECTION_IDS = [
-  'today',
-  'goals',
-  'tasks',
-  'habits',
-  'health',
-  'finance',
-  'calendar',
-  'business',
-  'support',
-  'account',
-] as const;
-
-export type SectionId = (typeof SECTION_IDS)[number];
-
-export interface Section {
-  id: SectionId;
-  path: string;
-  label: TranslationKey;
-  bg: string;
-}
-
-export const SECTIONS: readonly Section[] = SECTION_IDS.map((id) => ({
-  id,
-  path: id === 'today' ? '/' : `/${id}`,
-  label: `nav.${id}` as TranslationKey,
-  bg: id,
-}));
+export { SECTIONS };
+export type Section = SectionEntry;
+export type SectionId = string;
 
 /** Sections that can never be hidden. */
-export const ALWAYS_VISIBLE: ReadonlySet<SectionId> = new Set(['today', 'account']);
+export const ALWAYS_VISIBLE: ReadonlySet<SectionId> = new Set(
+  SECTIONS.filter((s) => s.alwaysVisible).map((s) => s.id),
+);
 
 export const HEALTH_MODULES = [
   'food',
@@ -57,7 +35,7 @@ export function visibleSections(hidden: readonly string[] | undefined): Section[
 /** Hidden ids as stored: known ids only, never the two that cannot be hidden, in menu order. */
 export function normaliseHidden(hidden: readonly string[]): SectionId[] {
   const set = new Set(hidden);
-  return SECTION_IDS.filter((id) => set.has(id) && !ALWAYS_VISIBLE.has(id));
+  return SECTIONS.map((s) => s.id).filter((id) => set.has(id) && !ALWAYS_VISIBLE.has(id));
 }
 
 /** The section a Ctrl+digit opens (1-based), or undefined past the end. */

@@ -9,7 +9,7 @@ import { accountKeys } from '../../data/query';
 import { useSetting } from '../../data/settings-hooks';
 import { settingsRepository } from '../../data/instances';
 import { ExportEncryptedDialog, ExportOpenDialog, ImportDialog } from '../../shell/DataDialogs';
-import { Dialog } from '../../shell/Dialog';
+import { Modal } from '../../components/Modal';
 import { useI18n } from '../../shell/i18n';
 import { apiClient, sessionStore } from '../../shell/instances';
 import { LayoutPicker, sameLayout, type LayoutChoice } from '../../shell/LayoutPicker';
@@ -213,7 +213,7 @@ export function DeleteAccountCard() {
         {t('data.deleteButton')}
       </button>
       {open && (
-        <Dialog title={t('data.deleteTitle')} onClose={busy ? undefined : () => setOpen(false)}>
+        <Modal title={t('data.deleteTitle')} onClose={busy ? undefined : () => setOpen(false)}>
           <p>{t('data.deleteDetails')}</p>
           <p>{t('data.deleteExportFirst')}</p>
           <p className="muted">{t('data.otherComputers')}</p>
@@ -235,7 +235,7 @@ export function DeleteAccountCard() {
               {busy ? t('data.deleting') : t('data.deleteRun')}
             </button>
           </div>
-        </Dialog>
+        </Modal>
       )}
     </section>
   );

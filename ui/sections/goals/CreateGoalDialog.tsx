@@ -16,7 +16,7 @@ import { goalRepository } from '../../data/goals-repository';
 import { useT } from '../../shell/i18n';
 import { useGoalMutation } from './goals-hooks';
 import { areaLabel, levelLabel } from './labels';
-import { Modal } from './Modal';
+import { Modal } from '../../components/Modal';
 import { showError, showToast } from './notify';
 
 export interface CreateRequest {
@@ -89,6 +89,7 @@ export function CreateGoalDialog({
 
   return (
     <Modal
+      closeButton
       title={parent ? t('goals.addChild') : t('goals.create')}
       description={parent?.title}
       onClose={onClose}

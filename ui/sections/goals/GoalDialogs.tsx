@@ -9,7 +9,7 @@ import { invalidate } from '../../data/query';
 import { useT, type TranslateFn } from '../../shell/i18n';
 import { useGoalMutation } from './goals-hooks';
 import { levelLabel } from './labels';
-import { Modal } from './Modal';
+import { Modal } from '../../components/Modal';
 import { showError } from './notify';
 
 /** The toast of a failed move: its reason's own text, or the error's. */
@@ -35,7 +35,12 @@ export function DropDialog({ goal, onClose }: { goal: Goal; onClose: () => void 
     drop.mutate(why, { onSuccess: onClose, onError: (error) => showError(errorText(error)) });
   };
   return (
-    <Modal title={t('goals.dropTitle')} description={t('goals.dropText')} onClose={onClose}>
+    <Modal
+      closeButton
+      title={t('goals.dropTitle')}
+      description={t('goals.dropText')}
+      onClose={onClose}
+    >
       <form className="goal-form" onSubmit={submit} noValidate>
         <label htmlFor={fieldId}>{t('goals.fields.reason')}</label>
         <textarea
@@ -76,7 +81,7 @@ export function DeleteDialog({
   const t = useT();
   const remove = useGoalMutation(() => goalRepository.deleteGoal(goal.id));
   return (
-    <Modal title={t('goals.deleteConfirm')} description={goal.title} onClose={onClose}>
+    <Modal closeButton title={t('goals.deleteConfirm')} description={goal.title} onClose={onClose}>
       <div className="form-actions">
         <button type="button" onClick={onClose}>
           {t('common.cancel')}
@@ -152,6 +157,7 @@ export function LinkDialog({
 
   return (
     <Modal
+      closeButton
       title={t('goals.link.title')}
       description={goal.title}
       onClose={onClose}

@@ -22,16 +22,6 @@ import { GoalPanel } from './GoalPanel';
 import { useGoals } from './goals-hooks';
 import { areaLabel, levelLabel, statusLabel } from './labels';
 import { showError } from './notify';
-import goalsStyles from './goals.css?inline';
-
-// The web view does not apply linked stylesheets from app://, so the section's styles go in
-// inline, once.
-if (typeof document !== 'undefined' && !document.getElementById('goals-styles')) {
-  const style = document.createElement('style');
-  style.id = 'goals-styles';
-  style.textContent = goalsStyles;
-  document.head.append(style);
-}
 
 /** The window event the shell raises on Ctrl+N. */
 export const CREATE_EVENT = 'ombrel:create';

@@ -23,7 +23,7 @@ import { useEffectiveTimeZone, useSetting } from '../../data/settings-hooks';
 import { writeTriggers } from '../../data/write-triggers';
 import { useT } from '../../shell/i18n';
 import { useGoals } from './goals-hooks';
-import { Modal } from './Modal';
+import { Modal } from '../../components/Modal';
 import { showError } from './notify';
 
 const CHOICES: readonly ReviewChoice[] = ['done', 'carry', 'drop'];
@@ -154,7 +154,12 @@ export function MonthlyReviewDialog({
     });
 
   return (
-    <Modal title={t('goals.review.title')} onClose={() => void markReviewed()} className="review">
+    <Modal
+      closeButton
+      title={t('goals.review.title')}
+      onClose={() => void markReviewed()}
+      className="review"
+    >
       {step === 1 ? (
         <section aria-labelledby={`${base}-s1`}>
           <h3 id={`${base}-s1`}>{t('goals.review.intro')}</h3>
