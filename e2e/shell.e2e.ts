@@ -8,7 +8,15 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { artifacts, StandIn, hostCall, screenshot, waitFor, waitGone } from './support';
+import {
+  artifacts,
+  expectAccessible,
+  StandIn,
+  hostCall,
+  screenshot,
+  waitFor,
+  waitGone,
+} from './support';
 
 const standIn = new StandIn('shell');
 const startService = () => standIn.start();
@@ -105,10 +113,13 @@ describe('sign-in and start-up', () => {
     const browser = await restartApp();
     await waitFor(browser, 'sign-in');
     await shot('sign-in');
+    await expectAccessible(browser, 'the sign-in screen');
     await signInWithTelegram(browser);
     await waitFor(browser, 'bot-welcome');
+    await expectAccessible(browser, 'the bot welcome');
     await browser.$('[data-testid="bot-welcome"] button.primary').click();
     await waitFor(browser, 'onboarding');
+    await expectAccessible(browser, 'the first-run questions');
     await browser.$('input[name="age"]').setValue('5');
     await browser.$('[data-testid="onboarding-next"]').click();
     await expect
@@ -117,9 +128,11 @@ describe('sign-in and start-up', () => {
     await browser.$('input[name="age"]').setValue('34');
     await browser.$('input[name="weight"]').setValue('70,5');
     await browser.$('[data-testid="onboarding-next"]').click();
+    await expectAccessible(browser, 'the first-run section picker');
     await browser.$('[data-testid="onboarding-finish"]').click();
     await waitGone(browser, '[data-testid="onboarding"]');
     expect(await (await waitFor(browser, 'page-title')).getText()).toBe('Сегодня');
+    await expectAccessible(browser, 'Today');
     expect(await browser.$('[data-testid="account-footer"]').getText()).toContain('Dev User');
   });
 
@@ -138,9 +151,14 @@ describe('sign-in and start-up', () => {
     await browser.keys(['Control', 'k']);
     const input = browser.$('[data-testid="palette"] input');
     await input.waitForDisplayed();
+    await expectAccessible(browser, 'the command palette');
     await input.setValue('каби');
     await browser.keys('Enter');
     await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Кабинет');
+    await expectAccessible(browser, 'the account page');
+    await browser.keys(['Control', '3']);
+    await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Задачи');
+    await expectAccessible(browser, 'a section still to come');
     await browser.keys(['Control', '1']);
     await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Сегодня');
   });
@@ -187,6 +205,8 @@ describe('the vault key', () => {
     await browser.$('[data-testid="palette"] input').setValue('Кабинет');
     await browser.keys('Enter');
     await (await waitFor(browser, 'export-encrypted')).click();
+    await waitFor(browser, 'export-dialog');
+    await expectAccessible(browser, 'the export dialog');
     await browser.$('[data-testid="export-dialog"] input[name="password"]').setValue('1234567');
     await browser.$('[data-testid="export-dialog"] input[name="repeat"]').setValue('1234567');
     expect(await browser.$('[data-testid="export-run"]').isEnabled()).toBe(false);
@@ -204,7 +224,10 @@ describe('the vault key', () => {
     browser = await restartApp();
     await waitFor(browser, 'db-key-missing');
     await shot('key-missing');
+    await expectAccessible(browser, 'the key-missing screen');
     await browser.$('[data-testid="restore"]').click();
+    await waitFor(browser, 'import-dialog');
+    await expectAccessible(browser, 'the import dialog');
     await browser.$('[data-testid="import-choose"]').click();
     await answerFileDialog(exportPath, 'open');
     await expect.poll(() => browser.$('[data-testid="import-path"]').getText()).toBe(exportPath);

@@ -1,7 +1,8 @@
 // What the end-to-end suites share: the local stand-in on its usual port, host calls through the
 // page's bridge, waiting for elements and pictures for a person to look at.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdirSync, mkdtempSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { expect } from 'vitest';
@@ -131,4 +132,81 @@ export async function waitGone(browser: WebdriverIO.Browser, selector: string, t
     },
     { timeout, timeoutMsg: `${selector} is still shown` },
   );
+}
+
+const axeSource = readFileSync(
+  createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
+  'utf8',
+);
+
+interface AxeViolation {
+  id: string;
+  impact: string | null;
+  help: string;
+  nodes: { target: string[]; failureSummary?: string }[];
+}
+
+/** One axe-core run over the whole page as it is now; only the violations. */
+async function axeViolations(browser: WebdriverIO.Browser): Promise<AxeViolation[]> {
+  // The driver runs scripts in the page's world through automation, outside the page's CSP.
+  const loaded = await browser.execute(() => typeof (window as { axe?: unknown }).axe === 'object');
+  if (!loaded) await browser.execute(axeSource);
+  const reply = (await browser.executeAsync((done: (v: unknown) => void) => {
+    const axe = (
+      window as unknown as {
+        axe: { run(ctx: Document, opts: unknown): Promise<{ violations: unknown[] }> };
+      }
+    ).axe;
+    axe.run(document, { resultTypes: ['violations'] }).then(
+      (r) => done({ ok: r.violations }),
+      (e: Error) => done({ err: String(e) }),
+    );
+  })) as { ok: AxeViolation[] } | { err: string };
+  if ('err' in reply) throw new Error(`axe-core failed: ${reply.err}`);
+  return reply.ok;
+}
+
+async function setPalette(browser: WebdriverIO.Browser, theme: string): Promise<void> {
+  await browser.execute((t: string) => {
+    document.documentElement.dataset.theme = t;
+    document.documentElement.style.colorScheme = t;
+  }, theme);
+}
+
+const BLOCKING = new Set(['serious', 'critical']);
+
+/**
+ * Runs axe-core on the screen shown, in the light and then the dark palette, and fails on any
+ * serious or critical violation, listing each with the elements it found. The palette the user
+ * chose is put back afterwards.
+ */
+export async function expectAccessible(browser: WebdriverIO.Browser, label: string): Promise<void> {
+  const chosen = await browser.execute(() => document.documentElement.dataset.theme ?? 'light');
+  const report: string[] = [];
+  const notes: string[] = [];
+  try {
+    for (const theme of ['light', 'dark']) {
+      await setPalette(browser, theme);
+      // Two frames, so the new palette is painted before colours are measured.
+      await browser.executeAsync((done: () => void) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => done())),
+      );
+      for (const v of await axeViolations(browser)) {
+        if (!BLOCKING.has(v.impact ?? '')) {
+          notes.push(`[${theme}] ${v.impact} ${v.id} ×${v.nodes.length}`);
+          continue;
+        }
+        report.push(`[${theme}] ${v.impact} ${v.id}: ${v.help}`);
+        for (const node of v.nodes.slice(0, 8)) {
+          const why = (node.failureSummary ?? '').replace(/\s+/g, ' ').trim();
+          report.push(`    ${node.target.join(' ')} — ${why}`);
+        }
+      }
+    }
+  } finally {
+    await setPalette(browser, chosen);
+  }
+  // Lesser findings are listed for a person to read; they do not fail the suite.
+  if (notes.length > 0) console.info(`axe on ${label}, not blocking: ${notes.join('; ')}`);
+  expect(report, `accessibility of ${label}:\n${report.join('\n')}`).toEqual([]);
 }

@@ -26,7 +26,7 @@ function SectionPlaceholder({ section }: { section: Section }) {
       motto={t(mottoKey(section.id, todayIn()))}
     >
       <div className="empty-state">
-        <h3>{t('common.soon')}</h3>
+        <h2>{t('common.soon')}</h2>
         <p>{t('common.soonText')}</p>
       </div>
     </PageFrame>
@@ -49,7 +49,7 @@ function JournalPlaceholder() {
       motto={t(`hero.${kind}` as TranslationKey)}
     >
       <div className="empty-state">
-        <h3>{t('common.soon')}</h3>
+        <h2>{t('common.soon')}</h2>
         <p>{t('common.soonText')}</p>
       </div>
     </PageFrame>
@@ -194,6 +194,17 @@ function Layout({ state }: { state: SessionState }) {
 
   return (
     <div className="app">
+      <a
+        className="skip-link"
+        href="#content"
+        onClick={(e) => {
+          // The hash belongs to the router, so the link moves the focus itself.
+          e.preventDefault();
+          document.getElementById('content')?.focus();
+        }}
+      >
+        {t('nav.skipToContent')}
+      </a>
       <button type="button" className="menu-button" onClick={() => setDrawer(true)}>
         {t('nav.menu')}
       </button>
@@ -207,7 +218,7 @@ function Layout({ state }: { state: SessionState }) {
         open={drawer}
         onNavigate={() => setDrawer(false)}
       />
-      <main className="main" data-testid="app">
+      <main className="main" id="content" tabIndex={-1} data-testid="app">
         <UpdateNotice />
         <Routes>
           {SECTIONS.map((s) => (

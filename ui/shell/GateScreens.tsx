@@ -18,11 +18,11 @@ export function LoadingScreen() {
 
 function Gate({ children, testId }: { children: React.ReactNode; testId: string }) {
   return (
-    <div className="gate" style={{ backgroundImage: `url(${loginPicture})` }}>
+    <main className="gate" style={{ backgroundImage: `url(${loginPicture})` }}>
       <div className="gate-card" data-testid={testId}>
         {children}
       </div>
-    </div>
+    </main>
   );
 }
 

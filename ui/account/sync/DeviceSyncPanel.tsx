@@ -121,7 +121,7 @@ export function DeviceSyncPanel({ sync }: { sync: DeviceSync }) {
 
   return (
     <section className="card" data-testid="devsync-card">
-      <h3 className="card-title">{t('devsync.title')}</h3>
+      <h2 className="card-title">{t('devsync.title')}</h2>
       <p className="muted">{t('devsync.text')}</p>
 
       {status.status === 'on' && (

@@ -22,7 +22,7 @@ function LaterCard({ title }: { title: string }) {
   const { t } = useI18n();
   return (
     <section className="card">
-      <h3 className="card-title">{title}</h3>
+      <h2 className="card-title">{title}</h2>
       <p className="muted">{t('common.soonText')}</p>
     </section>
   );
@@ -35,7 +35,7 @@ export function AccountPage({ state }: { state: SessionState }) {
   return (
     <PageFrame picture="account" title={t('nav.account')} motto={t('hero.account')}>
       <section className="card" data-testid="profile-card">
-        <h3 className="card-title">{t('account.profile')}</h3>
+        <h2 className="card-title">{t('account.profile')}</h2>
         <div className="row">
           <span>{session?.email || session?.name || '—'}</span>
           <button type="button" onClick={() => void sessionStore.signOut()}>

@@ -40,7 +40,7 @@ export function CalendarSettingsCard() {
   const loadError = showNoGoal.error ?? hours.error;
   return (
     <section className="card account-calendar">
-      <h3 className="card-title">{translate('account.calendar.title')}</h3>
+      <h2 className="card-title">{translate('account.calendar.title')}</h2>
       <div className="field field-switch">
         <input
           id={switchId}

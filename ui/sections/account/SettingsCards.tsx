@@ -38,7 +38,7 @@ export function SectionsCard() {
   const current = choice ?? stored;
   return (
     <section className="card" data-testid="sections-card">
-      <h3 className="card-title">{t('layout.title')}</h3>
+      <h2 className="card-title">{t('layout.title')}</h2>
       <p className="muted">{t('layout.text')}</p>
       {current && <LayoutPicker value={current} onChange={setChoice} />}
       <div className="actions row">
@@ -85,7 +85,7 @@ export function LoginMethodsCard({ offline }: { offline: boolean }) {
     on === undefined ? '—' : on ? t('account.login.on') : t('account.login.off');
   return (
     <section className="card">
-      <h3 className="card-title">{t('account.login.title')}</h3>
+      <h2 className="card-title">{t('account.login.title')}</h2>
       {me.isError && (
         <p className="muted">
           {offline || me.error instanceof NoConnectionError
@@ -116,7 +116,7 @@ export function DataCard({ googleSub }: { googleSub: string }) {
   const [open, setOpen] = useState<'encrypted' | 'open' | 'import' | null>(null);
   return (
     <section className="card" data-testid="data-card">
-      <h3 className="card-title">{t('data.title')}</h3>
+      <h2 className="card-title">{t('data.title')}</h2>
       <p className="muted">{t('data.text')}</p>
       <div className="field">
         <button type="button" data-testid="export-encrypted" onClick={() => setOpen('encrypted')}>
@@ -168,7 +168,7 @@ export function FeedbackCard() {
   });
   return (
     <section className="card">
-      <h3 className="card-title">{t('account.feedback.title')}</h3>
+      <h2 className="card-title">{t('account.feedback.title')}</h2>
       <p className="muted">{t('account.feedback.text')}</p>
       <label className="field">
         {t('account.feedback.label')}
@@ -207,7 +207,7 @@ export function DeleteAccountCard() {
   };
   return (
     <section className="card">
-      <h3 className="card-title">{t('data.deleteTitle')}</h3>
+      <h2 className="card-title">{t('data.deleteTitle')}</h2>
       <p className="muted">{t('data.deleteText')}</p>
       <button type="button" className="danger" onClick={() => setOpen(true)}>
         {t('data.deleteButton')}

@@ -49,9 +49,9 @@ export function TimeZoneCard({ onZoneChange }: TimeZoneCardProps) {
 
   return (
     <section className="card account-tz">
-      <h3 className="card-title">
+      <h2 className="card-title">
         <label htmlFor={selectId}>{translate('account.tz.title')}</label>
-      </h3>
+      </h2>
       <select
         id={selectId}
         value={current}

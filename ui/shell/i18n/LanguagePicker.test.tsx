@@ -23,7 +23,8 @@ describe('LanguagePicker', () => {
   it('shows the current code and lists the four native names with a tick', () => {
     const chosen: Language[] = [];
     renderIn('pl', chosen);
-    const button = screen.getByRole('button', { name: 'Language / Язык / Język' });
+    // The name starts with the visible code, so speech input can say what it sees.
+    const button = screen.getByRole('button', { name: 'PL · Language / Язык / Język' });
     expect(button.textContent).toBe('PL');
     fireEvent.click(button);
     const options = screen.getAllByRole('option');

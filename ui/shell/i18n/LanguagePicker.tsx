@@ -48,7 +48,7 @@ export function LanguagePicker({ className }: { className?: string }) {
       <button
         type="button"
         title={LANGUAGE_BUTTON_LABEL}
-        aria-label={LANGUAGE_BUTTON_LABEL}
+        aria-label={`${language.toUpperCase()} · ${LANGUAGE_BUTTON_LABEL}`}
         aria-haspopup="listbox"
         aria-expanded={open}
         aria-controls={listId}

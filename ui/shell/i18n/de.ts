@@ -18,6 +18,7 @@ export const de: Dictionary = {
     support: 'Gesprächspartner',
     account: 'Konto',
     menu: 'Menü',
+    skipToContent: 'Zum Inhalt springen',
   },
   common: {
     date: 'Datum',

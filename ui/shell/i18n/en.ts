@@ -18,6 +18,7 @@ export const en: Dictionary = {
     support: 'Companion',
     account: 'Account',
     menu: 'Menu',
+    skipToContent: 'Skip to content',
   },
   common: {
     date: 'Date',

@@ -18,6 +18,7 @@ export const pl: Dictionary = {
     support: 'Rozmówca',
     account: 'Konto',
     menu: 'Menu',
+    skipToContent: 'Przejdź do treści',
   },
   common: {
     date: 'Data',

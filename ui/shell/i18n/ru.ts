@@ -16,6 +16,7 @@ export const ru = {
     support: 'Собеседник',
     account: 'Кабинет',
     menu: 'Меню',
+    skipToContent: 'Перейти к содержимому',
   },
   common: {
     date: 'Дата',
