@@ -4,7 +4,7 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
 
 const standIn = new StandIn('goals');
 const startService = () => standIn.start();
@@ -74,16 +74,33 @@ describe('goals in the real window', () => {
     const empty = browser.$('.goals-empty');
     await empty.waitForDisplayed();
     expect(await empty.getText()).toContain('Пока нет целей');
+    await expectAccessible(browser, 'goals, empty');
     await empty.$('button=Новая цель').click();
 
     let dialog = browser.$('[role="dialog"]');
     await dialog.waitForDisplayed();
     expect(await dialog.$('select[name="level"]').getValue()).toBe('decade');
+    await expectAccessible(browser, 'the new-goal dialog');
     await dialog.$('input[name="title"]').setValue('Жить у моря');
+    // Typed day first, the interface language's order, at a person's pace (each part moves on
+    // by itself once complete).
+    await dialog.$('[role="spinbutton"]').click();
+    for (const key of '31122035') {
+      await browser.keys(key);
+      await browser.pause(60);
+    }
+    await shot('goals-create-dialog');
+    expect(await dialog.$('.date-input').getText()).toBe('31.12.2035');
+    expect(await dialog.$('input[name="due_date"]').getValue()).toBe('2035-12-31');
     await dialog.$('button=Создать').click();
 
     const panel = browser.$('aside.goal-panel');
     await expect.poll(() => panel.$('h2').getText()).toBe('Жить у моря');
+    const created = (await hostValue(browser, 'db_query', {
+      sql: 'SELECT due_date FROM goals WHERE title = ?',
+      params: ['Жить у моря'],
+    })) as { due_date: string }[];
+    expect(created[0]?.due_date).toBe('2035-12-31');
     await panel.$('button=Добавить подцель').click();
     dialog = browser.$('[role="dialog"]');
     await dialog.waitForDisplayed();
@@ -99,6 +116,7 @@ describe('goals in the real window', () => {
     );
 
     await shot('goals-columns');
+    await expectAccessible(browser, 'goals in columns with the panel');
 
     // Ctrl+N opens the form without defaults; Escape closes the form, not the panel.
     await browser.keys(['Control', 'n']);
@@ -120,6 +138,7 @@ describe('goals in the real window', () => {
       'Жить у моря',
     );
     await shot('goals-tree');
+    await expectAccessible(browser, 'the goal tree');
     // The choice is stored and survives a reload.
     await browser.refresh();
     await browser.$('.goal-tree').waitForDisplayed({ timeout: 20_000 });
@@ -132,6 +151,7 @@ describe('goals in the real window', () => {
     await panel.$('button=Отказаться').click();
     const dialog = browser.$('[role="dialog"]');
     await dialog.waitForDisplayed();
+    await expectAccessible(browser, 'the drop dialog');
     await dialog.$('textarea').setValue('Остаюсь в городе');
     await dialog.$('button=Отказаться').click();
     await expect.poll(() => panel.getText()).toContain('Причина: Остаюсь в городе');
@@ -158,6 +178,7 @@ describe('goals in the real window', () => {
     expect(await dialog.getText()).toContain('Обзор месяца');
     expect(await dialog.getText()).toContain('Сдать отчёт');
     await shot('goals-monthly-review');
+    await expectAccessible(browser, 'the monthly review');
     await dialog.$('button=Перенести на этот месяц').click();
     await dialog.$('button=Дальше').click();
     await expect.poll(() => dialog.getText()).toContain('Поставьте цели на этот месяц');

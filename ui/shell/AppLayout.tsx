@@ -4,6 +4,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { Fragment, Suspense, useEffect, useState } from 'react';
 import { HashRouter, NavLink, Route, Routes, useNavigate, useParams } from 'react-router';
+import { EmptyState } from '../components/EmptyState';
 import { journalsKeys } from '../data/query';
 import { todayIn } from '../data/runtime';
 import { useSetting } from '../data/settings-hooks';
@@ -25,10 +26,7 @@ function SectionPlaceholder({ section }: { section: Section }) {
       title={t(section.label)}
       motto={t(mottoKey(section.id, todayIn()))}
     >
-      <div className="empty-state">
-        <h2>{t('common.soon')}</h2>
-        <p>{t('common.soonText')}</p>
-      </div>
+      <EmptyState title={t('common.soon')} text={t('common.soonText')} />
     </PageFrame>
   );
 }
@@ -48,10 +46,7 @@ function JournalPlaceholder() {
       title={journal ? builtinName(journal.title) : t('journals.title')}
       motto={t(`hero.${kind}` as TranslationKey)}
     >
-      <div className="empty-state">
-        <h2>{t('common.soon')}</h2>
-        <p>{t('common.soonText')}</p>
-      </div>
+      <EmptyState title={t('common.soon')} text={t('common.soonText')} />
     </PageFrame>
   );
 }

@@ -7,6 +7,7 @@ import { errorText } from '../data/errors';
 import { hostServices, type FileFilter } from '../data/host-services';
 import { EXPORT_EXTENSION, exportDate, exportFileName, passwordProblem } from './data-transfer';
 import { Modal } from '../components/Modal';
+import { PasswordField } from '../components/PasswordField';
 import { useI18n } from './i18n';
 import { showError, showToast } from './toasts';
 
@@ -249,26 +250,5 @@ export function ImportDialog({
         </button>
       </div>
     </Modal>
-  );
-}
-
-function PasswordField(props: {
-  label: string;
-  name: string;
-  autoComplete: 'new-password' | 'current-password';
-  value: string;
-  onChange: (value: string) => void;
-}) {
-  return (
-    <label className="field">
-      {props.label}
-      <input
-        type="password"
-        name={props.name}
-        autoComplete={props.autoComplete}
-        value={props.value}
-        onChange={(e) => props.onChange(e.target.value)}
-      />
-    </label>
   );
 }

@@ -3,6 +3,7 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState, useSyncExternalStore, type FormEvent } from 'react';
 import { MIN_PASSWORD_CHARS, passwordCheck } from '@core/password';
+import { PasswordField } from '../../components/PasswordField';
 import { devsyncKeys } from '../../data/query';
 import { useI18n } from '../../shell/i18n';
 import { showToast } from '../../shell/toasts';
@@ -95,26 +96,20 @@ export function DeviceSyncPanel({ sync }: { sync: DeviceSync }) {
   const busy = working || status.busy;
   const passwordPair = (first: string) => (
     <>
-      <label className="field">
-        {first}
-        <input
-          type="password"
-          autoComplete="new-password"
-          value={password}
-          onChange={(e) => setPassword(e.target.value)}
-          data-testid="devsync-password"
-        />
-      </label>
-      <label className="field">
-        {t('devsync.passwordRepeat')}
-        <input
-          type="password"
-          autoComplete="new-password"
-          value={repeat}
-          onChange={(e) => setRepeat(e.target.value)}
-          data-testid="devsync-repeat"
-        />
-      </label>
+      <PasswordField
+        label={first}
+        autoComplete="new-password"
+        value={password}
+        onChange={setPassword}
+        testId="devsync-password"
+      />
+      <PasswordField
+        label={t('devsync.passwordRepeat')}
+        autoComplete="new-password"
+        value={repeat}
+        onChange={setRepeat}
+        testId="devsync-repeat"
+      />
       <p className="muted">{t('devsync.passwordHint', { n: MIN_PASSWORD_CHARS })}</p>
     </>
   );
@@ -182,16 +177,13 @@ export function DeviceSyncPanel({ sync }: { sync: DeviceSync }) {
         <form onSubmit={submitJoin} data-testid="devsync-join">
           {status.status === 'mismatch' && <p className="error-text">{t('devsync.keyChanged')}</p>}
           <p>{t('devsync.joinText')}</p>
-          <label className="field">
-            {t('devsync.password')}
-            <input
-              type="password"
-              autoComplete="current-password"
-              value={password}
-              onChange={(e) => setPassword(e.target.value)}
-              data-testid="devsync-password"
-            />
-          </label>
+          <PasswordField
+            label={t('devsync.password')}
+            autoComplete="current-password"
+            value={password}
+            onChange={setPassword}
+            testId="devsync-password"
+          />
           {hasData.data && (
             <fieldset>
               <legend>{t('devsync.hasData')}</legend>

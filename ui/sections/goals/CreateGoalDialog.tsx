@@ -1,6 +1,6 @@
 // "Новая цель" / "Добавить подцель": title, level, area and due date.
 
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import {
   areaChoices,
   goalInputMessageKey,
@@ -16,7 +16,10 @@ import { goalRepository } from '../../data/goals-repository';
 import { useT } from '../../shell/i18n';
 import { useGoalMutation } from './goals-hooks';
 import { areaLabel, levelLabel } from './labels';
+import { DateField } from '../../components/DateField';
+import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { SelectField } from '../../components/SelectField';
 import { showError, showToast } from './notify';
 
 export interface CreateRequest {
@@ -35,7 +38,6 @@ export function CreateGoalDialog({
   onCreated: (goal: Goal) => void;
 }) {
   const t = useT();
-  const ids = { title: useId(), level: useId(), area: useId(), due: useId() };
   const parent = request.parent ?? null;
   const levels = levelsBelow(parent?.level);
   const wantedLevel = request.level ?? 'month';
@@ -78,13 +80,9 @@ export function CreateGoalDialog({
     );
   };
 
-  const fieldError = (field: keyof GoalFormErrors, id: string) => {
+  const message = (field: keyof GoalFormErrors) => {
     const code = errors[field];
-    return code ? (
-      <p className="field-error" id={`${id}-error`} role="alert">
-        {t(goalInputMessageKey(code))}
-      </p>
-    ) : null;
+    return code ? t(goalInputMessageKey(code)) : null;
   };
 
   return (
@@ -95,52 +93,37 @@ export function CreateGoalDialog({
       onClose={onClose}
     >
       <form className="goal-form" onSubmit={submit} noValidate>
-        <label htmlFor={ids.title}>{t('goals.fields.title')}</label>
-        <input
-          id={ids.title}
-          name="title"
-          value={title}
-          aria-invalid={errors.title ? true : undefined}
-          aria-describedby={errors.title ? `${ids.title}-error` : undefined}
-          onChange={(e) => setTitle(e.target.value)}
-        />
-        {fieldError('title', ids.title)}
-        <label htmlFor={ids.level}>{t('goals.fields.level')}</label>
-        <select
-          id={ids.level}
+        <FormField label={t('goals.fields.title')} error={message('title')}>
+          {(control) => (
+            <input
+              {...control}
+              name="title"
+              value={title}
+              onChange={(e) => setTitle(e.target.value)}
+            />
+          )}
+        </FormField>
+        <SelectField
+          label={t('goals.fields.level')}
           name="level"
           value={level}
-          onChange={(e) => setLevel(e.target.value as GoalLevel)}
-        >
-          {levels.map((l) => (
-            <option key={l} value={l}>
-              {levelLabel(t, l)}
-            </option>
-          ))}
-        </select>
-        <label htmlFor={ids.area}>{t('goals.fields.area')}</label>
-        <select
-          id={ids.area}
+          options={levels.map((l) => ({ value: l, label: levelLabel(t, l) }))}
+          onChange={setLevel}
+        />
+        <SelectField
+          label={t('goals.fields.area')}
           name="area"
           value={area}
-          onChange={(e) => setArea(e.target.value as GoalArea)}
-        >
-          {areas.map((a) => (
-            <option key={a} value={a}>
-              {areaLabel(t, a)}
-            </option>
-          ))}
-        </select>
-        <label htmlFor={ids.due}>{t('goals.fields.dueDate')}</label>
-        <input
-          id={ids.due}
-          name="due_date"
-          type="date"
-          value={due}
-          aria-invalid={errors.due_date ? true : undefined}
-          onChange={(e) => setDue(e.target.value)}
+          options={areas.map((a) => ({ value: a, label: areaLabel(t, a) }))}
+          onChange={setArea}
         />
-        {fieldError('due_date', ids.due)}
+        <DateField
+          label={t('goals.fields.dueDate')}
+          name="due_date"
+          value={due}
+          onChange={setDue}
+          error={message('due_date')}
+        />
         <div className="form-actions">
           <button type="button" onClick={onClose}>
             {t('common.cancel')}

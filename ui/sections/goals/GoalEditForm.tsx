@@ -12,6 +12,7 @@ import {
   type GoalFormErrors,
   type GoalFormValues,
 } from '@core/goals';
+import { DateField } from '../../components/DateField';
 import { errorText } from '../../data/errors';
 import { goalRepository } from '../../data/goals-repository';
 import { useT } from '../../shell/i18n';
@@ -166,16 +167,13 @@ export function GoalEditForm({
         onChange={set('metric_unit')}
       />
 
-      <label htmlFor={id('due_date')}>{t('goals.fields.dueDate')}</label>
-      <input
-        id={id('due_date')}
-        type="date"
+      <DateField
+        label={t('goals.fields.dueDate')}
+        name="due_date"
         value={form.due_date}
-        onChange={set('due_date')}
-        aria-invalid={invalid('due_date')}
-        aria-describedby={describedBy('due_date')}
+        onChange={(due_date) => setForm((f) => ({ ...f, due_date }))}
+        error={errors.due_date ? t(goalInputMessageKey(errors.due_date)) : null}
       />
-      {fieldError('due_date')}
 
       <label htmlFor={id('start_value')}>{t('goals.fields.startValue')}</label>
       <input
