@@ -4,7 +4,7 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
 
 const standIn = new StandIn('devsync');
 const startService = () => standIn.start();
@@ -96,11 +96,13 @@ describe('device sync in two windows', () => {
     await signIn(browser);
     await openAccountPage(browser);
     const form = await waitFor(browser, 'devsync-enable');
+    await expectAccessible(browser, 'the sync panel, off');
     await form.$('[data-testid="devsync-password"]').setValue(SYNC_PASSWORD);
     await form.$('[data-testid="devsync-repeat"]').setValue(SYNC_PASSWORD);
     await form.$('button[type="submit"]').click();
     await waitFor(browser, 'devsync-on', 60_000);
     await screenshot(a?.browser, 'devsync-a-on');
+    await expectAccessible(browser, 'the sync panel, on');
   });
 
   it('window B, a second installation, joins with "replace"', async () => {
@@ -125,6 +127,7 @@ describe('device sync in two windows', () => {
     await replace.waitForDisplayed();
     await replace.click();
     await screenshot(b?.browser, 'devsync-b-join');
+    await expectAccessible(browser, 'the sync panel, joining with data here');
     await form.$('button[type="submit"]').click();
     await waitFor(browser, 'devsync-on', 60_000);
     expect(await goalTitles(browser)).toEqual([]);

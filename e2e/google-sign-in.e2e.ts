@@ -5,7 +5,7 @@ import { chmodSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { StandIn, hostCall, screenshot, waitFor, waitGone } from './support';
+import { expectAccessible, StandIn, hostCall, screenshot, waitFor, waitGone } from './support';
 
 const standIn = new StandIn('google');
 const startService = () => standIn.start();
@@ -145,7 +145,7 @@ async function openAccountPage(browser: WebdriverIO.Browser): Promise<void> {
 }
 
 const methodsCard = (browser: WebdriverIO.Browser) =>
-  browser.$('//section[h3[normalize-space()="Способы входа"]]');
+  browser.$('//section[h2[normalize-space()="Способы входа"]]');
 
 beforeAll(async () => {
   installBrowser();
@@ -170,6 +170,7 @@ describe('sign-in with Google', () => {
     await signInWithGoogle(browser);
     const error = await waitFor(browser, 'sign-in-error', 30_000);
     expect(await error.getText()).toContain('вход отменён');
+    await expectAccessible(browser, 'the sign-in screen with a refusal');
     expect(await browser.$('[data-testid="sign-in-google"]').isEnabled()).toBe(true);
 
     // The browser was sent to the consent page with PKCE and came back to the host's listener.
@@ -261,6 +262,7 @@ describe('linking Google to a Telegram account', () => {
       .toContain(`Google (запасной): Подключён (${BACKUP.email})`);
     expect(await card.$('button=Привязать Google').isExisting()).toBe(false);
     await shot('google-linked');
+    await expectAccessible(browser, 'the account page with Google linked');
 
     // The linked Google account is now a way into the same account and vault.
     browser = await restartApp();

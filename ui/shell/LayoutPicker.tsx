@@ -50,7 +50,7 @@ export function LayoutPicker({
       </div>
       {healthShown && (
         <>
-          <h4>{t('layout.healthParts')}</h4>
+          <h3 className="layout-picker-title">{t('layout.healthParts')}</h3>
           <div className="checks">
             {HEALTH_MODULES.map((m: HealthModule) => (
               <label key={m} className="row" title={t(`layout.healthHint.${m}` as TranslationKey)}>
