@@ -24,7 +24,7 @@ export default tseslint.config(
   },
   {
     // Screens reach data only through repositories, never the bridge itself.
-    files: ['ui/shell/**', 'ui/account/**', 'ui/sections/**'],
+    files: ['ui/shell/**', 'ui/service/**', 'ui/components/**', 'ui/sections/**'],
     ignores: ['**/*.test.{ts,tsx}'],
     rules: {
       'no-restricted-imports': ['error', { patterns: ['**/data/bridge', '**/data/bridge.ts'] }],

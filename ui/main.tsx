@@ -3,7 +3,7 @@ import '@fontsource-variable/playfair-display';
 import './shell/styles.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { startInterfaceLanguage } from './shell/i18n';
+import { startInterfaceLanguage } from './i18n';
 import { Root } from './shell/Root';
 import { applyTheme, readTheme } from './shell/theme';
 

@@ -33,4 +33,3 @@ export {
   type StartupLanguage,
 } from './startup';
 export { I18nProvider, useI18n, useT, type I18n, type TranslateFn } from './I18nProvider';
-export { LANGUAGE_BUTTON_LABEL, LANGUAGE_NAMES, LanguagePicker } from './LanguagePicker';

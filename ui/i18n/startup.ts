@@ -1,5 +1,5 @@
 import { isLanguage, type Language } from '@core/format/language';
-import { apiBaseUrl } from '../../config';
+import { apiBaseUrl } from '../config';
 import { detectLanguage, languageForCountry } from './detect';
 import { browserStorage, type DeviceStorage } from './device-storage';
 import { setCurrentLanguage } from './translate';

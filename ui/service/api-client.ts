@@ -2,7 +2,7 @@
 // token and the rotating refresh token kept in the stored session.
 
 import type { Session } from '../data/host-services';
-import { translate } from '../shell/i18n/translate';
+import { translate } from '../i18n/translate';
 
 export type HttpMethod = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE';
 

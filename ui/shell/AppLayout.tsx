@@ -9,7 +9,7 @@ import { todayIn } from '../data/runtime';
 import { useSetting } from '../data/settings-hooks';
 import { AccountPage } from '../sections/account/AccountPage';
 import { GoalsPage, MonthlyReview } from '../sections/goals';
-import { useI18n, type TranslationKey } from './i18n';
+import { useI18n, type TranslationKey } from '../i18n';
 import { SectionIcon } from './icons';
 import { sessionStore, shellRepository } from './instances';
 import { BotWelcome, CommandPalette, Onboarding, UpdateNotice } from './Overlays';

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { Language } from '@core/format/language';
-import { I18nProvider, useT } from './I18nProvider';
+import { I18nProvider, useT } from '../i18n';
 import { LanguagePicker } from './LanguagePicker';
 
 afterEach(cleanup);

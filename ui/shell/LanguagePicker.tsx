@@ -1,6 +1,6 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import { LANGUAGES, type Language } from '@core/format/language';
-import { useI18n } from './I18nProvider';
+import { useI18n } from '../i18n';
 
 // Native names, so a user lost in a foreign interface still finds their own.
 export const LANGUAGE_NAMES: Readonly<Record<Language, string>> = {

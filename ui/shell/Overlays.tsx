@@ -8,7 +8,7 @@ import { hostServices } from '../data/host-services';
 import { databaseLifecycle, settingsRepository } from '../data/instances';
 import { todayIn } from '../data/runtime';
 import { Dialog } from './Dialog';
-import { useI18n } from './i18n';
+import { useI18n } from '../i18n';
 import { shellRepository } from './instances';
 import { LayoutPicker, type LayoutChoice } from './LayoutPicker';
 import { onboardingProblems, onboardingWrites, type OnboardingInput } from './onboarding';

@@ -2,13 +2,13 @@
 
 import { QueryClientProvider } from '@tanstack/react-query';
 import { useEffect, useSyncExternalStore } from 'react';
-import { startDeviceSync } from '../account/sync/instance';
+import { startDeviceSync } from '../service/sync/instance';
 import { queryClient } from '../data/instances';
 import { AppLayout } from './AppLayout';
 import { DatabaseScreen, LoadingScreen, SignInScreen } from './GateScreens';
-import { LanguagePicker } from './i18n';
+import { LanguagePicker } from './LanguagePicker';
 import { sessionStore } from './instances';
-import { Toaster } from './toasts';
+import { Toaster } from '../components/toasts';
 
 let started = false;
 

@@ -1,6 +1,6 @@
 // Rules of the export and import dialogs that do not depend on the screen.
 
-import { translate } from './i18n';
+import { translate } from '../i18n';
 
 export const MIN_PASSWORD_CHARS = 8;
 export const EXPORT_EXTENSION = 'ombrel';

@@ -1,6 +1,6 @@
 // The interface's single service client and session store.
 
-import { ApiClient, baseAddresses } from '../account/api-client';
+import { ApiClient, baseAddresses } from '../service/api-client';
 import { buildConfig } from '../config';
 import { hostServices } from '../data/host-services';
 import { databaseLifecycle, db } from '../data/instances';

@@ -1,6 +1,6 @@
 // The navigation list and the rules that hide sections, filter the palette and pick mottos.
 
-import type { TranslationKey } from './i18n';
+import type { TranslationKey } from '../i18n';
 
 export const SECTION_IDS = [
   'today',

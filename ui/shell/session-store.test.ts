@@ -2,7 +2,7 @@
 import { createServer } from 'node:net';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startServer, type RunningServer } from '../../dev-service/src/server';
-import { ApiClient, NoConnectionError } from '../account/api-client';
+import { ApiClient, NoConnectionError } from '../service/api-client';
 import type { OpenStatus } from '../data/database-client';
 import type { Session } from '../data/host-services';
 import {

@@ -1,7 +1,7 @@
 // The start-up state and the signed-in session: which screen is shown, and the account
 // operations that move between those screens.
 
-import { ApiClient, HttpError, NoConnectionError, type SessionAccess } from '../account/api-client';
+import { ApiClient, HttpError, NoConnectionError, type SessionAccess } from '../service/api-client';
 import type { OpenStatus } from '../data/database-client';
 import { BridgeError, type HostServices, type Session } from '../data/host-services';
 

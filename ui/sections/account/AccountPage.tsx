@@ -1,10 +1,10 @@
 // "Кабинет": the profile card, then the settings and statistics tabs.
 
 import { useState } from 'react';
-import { DeviceSyncPanel } from '../../account/sync/DeviceSyncPanel';
-import { deviceSync } from '../../account/sync/instance';
+import { DeviceSyncPanel } from './sync/DeviceSyncPanel';
+import { deviceSync } from '../../service/sync/instance';
 import { PageFrame } from '../../shell/PageFrame';
-import { useI18n } from '../../shell/i18n';
+import { useI18n } from '../../i18n';
 import { sessionStore } from '../../shell/instances';
 import type { SessionState } from '../../shell/session-store';
 import { CalendarSettingsCard } from './CalendarSettingsCard';

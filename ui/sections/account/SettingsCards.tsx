@@ -2,7 +2,7 @@
 
 import { useMutation, useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
-import { HttpError, NoConnectionError } from '../../account/api-client';
+import { HttpError, NoConnectionError } from '../../service/api-client';
 import { errorText } from '../../data/errors';
 import { hostServices } from '../../data/host-services';
 import { accountKeys } from '../../data/query';
@@ -10,11 +10,11 @@ import { useSetting } from '../../data/settings-hooks';
 import { settingsRepository } from '../../data/instances';
 import { ExportEncryptedDialog, ExportOpenDialog, ImportDialog } from '../../shell/DataDialogs';
 import { Dialog } from '../../shell/Dialog';
-import { useI18n } from '../../shell/i18n';
+import { useI18n } from '../../i18n';
 import { apiClient, sessionStore } from '../../shell/instances';
 import { LayoutPicker, sameLayout, type LayoutChoice } from '../../shell/LayoutPicker';
 import { normaliseHidden } from '../../shell/sections';
-import { showError, showToast } from '../../shell/toasts';
+import { showError, showToast } from '../../components/toasts';
 import { buildConfig } from '../../config';
 
 export function SectionsCard() {

@@ -13,7 +13,7 @@ import {
 } from '@core/goals';
 import { errorText } from '../../data/errors';
 import { goalRepository } from '../../data/goals-repository';
-import { useT } from '../../shell/i18n';
+import { useT } from '../../i18n';
 import { useGoalMutation } from './goals-hooks';
 import { areaLabel, levelLabel } from './labels';
 import { Modal } from './Modal';

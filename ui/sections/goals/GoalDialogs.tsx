@@ -6,7 +6,7 @@ import { childCandidates, parentCandidates, type Goal, type MoveReason } from '@
 import { errorText } from '../../data/errors';
 import { goalRepository, GoalMoveError } from '../../data/goals-repository';
 import { invalidate } from '../../data/query';
-import { useT, type TranslateFn } from '../../shell/i18n';
+import { useT, type TranslateFn } from '../../i18n';
 import { useGoalMutation } from './goals-hooks';
 import { levelLabel } from './labels';
 import { Modal } from './Modal';

@@ -14,7 +14,7 @@ import {
 } from '@core/goals';
 import { errorText } from '../../data/errors';
 import { goalRepository } from '../../data/goals-repository';
-import { useT } from '../../shell/i18n';
+import { useT } from '../../i18n';
 import { useGoalMutation } from './goals-hooks';
 import {
   areaLabel,

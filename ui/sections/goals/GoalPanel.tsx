@@ -6,7 +6,7 @@ import { formatNumber } from '@core/format/number';
 import { nextLevelDown, type Goal, type GoalStatus } from '@core/goals';
 import { errorText } from '../../data/errors';
 import { goalRepository } from '../../data/goals-repository';
-import { useI18n } from '../../shell/i18n';
+import { useI18n } from '../../i18n';
 import { ProgressBar } from './GoalCard';
 import { DeleteDialog, DropDialog, LinkDialog } from './GoalDialogs';
 import { GoalEditForm } from './GoalEditForm';

@@ -14,7 +14,7 @@ import {
 } from '@core/goals';
 import { errorText } from '../../data/errors';
 import { useSetSetting, useSetting } from '../../data/settings-hooks';
-import { useT } from '../../shell/i18n';
+import { useT } from '../../i18n';
 import { PageFrame } from '../../shell/PageFrame';
 import { CreateGoalDialog, type CreateRequest } from './CreateGoalDialog';
 import { GoalCard } from './GoalCard';

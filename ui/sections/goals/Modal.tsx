@@ -1,7 +1,7 @@
 // A modal dialog: labelled, focus kept inside, Escape closes it, focus returns on close.
 
 import { useEffect, useId, useRef, type ReactNode } from 'react';
-import { useT } from '../../shell/i18n';
+import { useT } from '../../i18n';
 
 const FOCUSABLE =
   'button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';

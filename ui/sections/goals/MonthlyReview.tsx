@@ -21,7 +21,7 @@ import { systemClock, type Clock } from '../../data/runtime';
 import { settingsRepository } from '../../data/instances';
 import { useEffectiveTimeZone, useSetting } from '../../data/settings-hooks';
 import { writeTriggers } from '../../data/write-triggers';
-import { useT } from '../../shell/i18n';
+import { useT } from '../../i18n';
 import { useGoals } from './goals-hooks';
 import { Modal } from './Modal';
 import { showError } from './notify';

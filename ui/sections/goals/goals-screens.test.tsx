@@ -20,7 +20,7 @@ import {
   type TestVault,
 } from '../../data/testing/bridge-cli-transport';
 import { WriteTriggers } from '../../data/write-triggers';
-import { Toaster } from '../../shell/toasts';
+import { Toaster } from '../../components/toasts';
 import { CREATE_EVENT, GoalsPage } from './GoalsPage';
 import { MonthlyReview } from './MonthlyReview';
 

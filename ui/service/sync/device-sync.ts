@@ -2,7 +2,7 @@
 // operations (enable, join, change password, disconnect, start over, resend) and the schedule.
 
 import type { DatabaseClient } from '../../data/database-client';
-import { translate } from '../../shell/i18n/translate';
+import { translate } from '../../i18n/translate';
 import { HttpError } from '../api-client';
 import {
   SyncCipher,

@@ -27,12 +27,12 @@ for (const name of [
 g.IS_REACT_ACT_ENVIRONMENT = true;
 const { QueryClientProvider } = await import('@tanstack/react-query');
 const { cleanup, fireEvent, render, screen, waitFor } = await import('@testing-library/react');
-import type { RunningServer } from '../../../dev-service/src/server';
-import { createQueryClient } from '../../data/query';
-import { bridgeCliStoreReady } from '../../data/testing/bridge-cli-transport';
-import { WriteTriggers } from '../../data/write-triggers';
+import type { RunningServer } from '../../../../dev-service/src/server';
+import { createQueryClient } from '../../../data/query';
+import { bridgeCliStoreReady } from '../../../data/testing/bridge-cli-transport';
+import { WriteTriggers } from '../../../data/write-triggers';
 import { DeviceSyncPanel } from './DeviceSyncPanel';
-import { openDevice, startService, type Device } from './sync-test-support';
+import { openDevice, startService, type Device } from '../../../service/sync/sync-test-support';
 
 const storeReady = await bridgeCliStoreReady();
 const cryptoReady = typeof globalThis.crypto?.subtle?.importKey === 'function';

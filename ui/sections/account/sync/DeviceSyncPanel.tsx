@@ -2,11 +2,16 @@
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState, useSyncExternalStore, type FormEvent } from 'react';
-import { devsyncKeys } from '../../data/query';
-import { useI18n } from '../../shell/i18n';
-import { showToast } from '../../shell/toasts';
-import { NoConnectionError } from '../api-client';
-import { MIN_PASSWORD, WrongPasswordError, type DeviceSync, type JoinMode } from './device-sync';
+import { devsyncKeys } from '../../../data/query';
+import { useI18n } from '../../../i18n';
+import { showToast } from '../../../components/toasts';
+import { NoConnectionError } from '../../../service/api-client';
+import {
+  MIN_PASSWORD,
+  WrongPasswordError,
+  type DeviceSync,
+  type JoinMode,
+} from '../../../service/sync/device-sync';
 
 type T = ReturnType<typeof useI18n>['t'];
 
