@@ -1,9 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { LANGUAGES } from '@core/format/language';
+import * as owners from '../texts';
 import { dictionaries } from './dictionaries';
-import { ru } from './ru';
 
-// Every group with its keys, in dictionary order.
+const ru = dictionaries.ru;
+
+// Every group with its keys in order (groups come in the order of their owners).
 const EXPECTED: Record<string, string> = {
   app: 'name',
   nav:
@@ -332,9 +334,23 @@ describe('dictionaries', () => {
     expect(Object.keys(dictionaries)).toEqual(['ru', 'en', 'pl', 'de']);
   });
 
-  it('Russian holds exactly the expected keys in the expected order', () => {
+  it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
     expect(expectedKeys).toHaveLength(1627);
-    expect(flatten(ru).map(([key]) => key)).toEqual(expectedKeys);
+    expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
+    for (const [group, keys] of Object.entries(EXPECTED)) {
+      expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));
+    }
+  });
+
+  it('every group has one owner, and each owner has the same groups in every language', () => {
+    const groupsOf = (dictionary: object) => Object.keys(dictionary);
+    const owned = Object.values(owners).flatMap((owner) => groupsOf(owner.ru));
+    expect(owned.length).toBe(new Set(owned).size);
+    for (const owner of Object.values(owners)) {
+      for (const language of LANGUAGES) {
+        expect(groupsOf(owner[language])).toEqual(groupsOf(owner.ru));
+      }
+    }
   });
 
   it('every group has the expected number of entries', () => {
@@ -349,7 +365,7 @@ describe('dictionaries', () => {
   });
 
   it.each(translations)('%s has the same keys in the same order', (_language, dictionary) => {
-    expect(flatten(dictionary).map(([key]) => key)).toEqual(expectedKeys);
+    expect(flatten(dictionary).map(([key]) => key)).toEqual(flatten(ru).map(([key]) => key));
   });
 
   it.each([['ru', ru] as const, ...translations])(

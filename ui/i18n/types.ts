@@ -1,7 +1,13 @@
-import type { ru } from './ru';
+import type * as owners from '../texts';
 
-/** The shape of every dictionary: the Russian one's groups and keys, each a text. */
-export type Dictionary = typeof ru;
+type Owner = (typeof owners)[keyof typeof owners];
+
+type Joined<U> = (U extends unknown ? (part: U) => void : never) extends (whole: infer W) => void
+  ? W
+  : never;
+
+/** The shape of every dictionary: the Russian groups of every owner of texts, each key a text. */
+export type Dictionary = Joined<Owner['ru']>;
 
 type Leaves<T, Prefix extends string = ''> = {
   [K in keyof T & string]: T[K] extends string ? `${Prefix}${K}` : Leaves<T[K], `${Prefix}${K}.`>;
