@@ -84,7 +84,7 @@ interface Shape {
   linked_metric: string | null;
 }
 
-function shapeOf(r: Rng, level: Level, area: Area, businessIds: string[]): Shape {
+function shapeOf(r: Rng, level: Level, area: Area, businessIds: string[], roll = r.next()): Shape {
   const base: Shape = {
     goal_type: 'classic',
     progress_mode: 'auto',
@@ -117,7 +117,6 @@ function shapeOf(r: Rng, level: Level, area: Area, businessIds: string[]): Shape
     }
     return base;
   }
-  const roll = r.next();
   if (roll < 0.45) return base;
   if (roll < 0.6) return { ...base, progress_mode: 'manual', progress_manual: r.int(0, 20) * 5 };
   if (roll < 0.72)
@@ -128,6 +127,9 @@ function shapeOf(r: Rng, level: Level, area: Area, businessIds: string[]): Shape
   if (roll < 0.95) return { ...base, goal_type: 'habit' };
   return { ...base, goal_type: 'boolean' };
 }
+
+/** One roll inside each band of the lower-level kinds in `shapeOf`. */
+const FIRST_ROLLS = [0.5, 0.65, 0.75, 0.85, 0.92, 0.97];
 
 const MILESTONES = [
   'Составить план',
@@ -147,6 +149,7 @@ export function fillGoals(g: Gen, businessIds: string[]): GoalRef[] {
   const r = g.rng('goals');
   const today = g.shape.today;
   const refs: GoalRef[] = [];
+  let lower = 0;
 
   const add = (
     level: Level,
@@ -160,7 +163,11 @@ export function fillGoals(g: Gen, businessIds: string[]): GoalRef[] {
       addDays(from, -r.int(0, 6)) < g.start ? g.start : addDays(from, -r.int(0, 6));
     const created = g.at(createdDay, r, 19, 23);
     const id = g.id(created);
-    const shape = shapeOf(r, level, area, businessIds);
+    // The first lower-level goals take each kind in turn, so even a tiny vault has them all.
+    const shape =
+      (level === 'quarter' || level === 'month') && lower < FIRST_ROLLS.length
+        ? shapeOf(r, level, area, businessIds, FIRST_ROLLS[lower++])
+        : shapeOf(r, level, area, businessIds);
     const over = to < today;
     let status = 'active';
     let reason: string | null = null;
