@@ -75,7 +75,7 @@ function resolveTarget(target: string): string {
   return out.join('/');
 }
 
-function unpack(bytes: Uint8Array): Map<string, string> {
+function unpack(bytes: Uint8Array, maxUnpacked: number): Map<string, string> {
   let total = 0;
   let files: Record<string, Uint8Array>;
   try {
@@ -83,7 +83,7 @@ function unpack(bytes: Uint8Array): Map<string, string> {
       filter: (f) => {
         const wanted = f.name.endsWith('.xml') || f.name.endsWith('.rels');
         if (wanted) total += f.originalSize;
-        if (total > XLSX_MAX_UNPACKED) throw new XlsxError('too_large');
+        if (total > maxUnpacked) throw new XlsxError('too_large');
         return wanted;
       },
     });
@@ -96,8 +96,12 @@ function unpack(bytes: Uint8Array): Map<string, string> {
 }
 
 /** Rows of text cells of the workbook's first worksheet; all-blank rows dropped. */
-export function readXlsxFirstSheet(bytes: Uint8Array, parseXml: XmlParser): string[][] {
-  const parts = unpack(bytes);
+export function readXlsxFirstSheet(
+  bytes: Uint8Array,
+  parseXml: XmlParser,
+  maxUnpacked = XLSX_MAX_UNPACKED,
+): string[][] {
+  const parts = unpack(bytes, maxUnpacked);
   const xml = (name: string): Document | null => {
     const text = parts.get(name);
     return text === undefined ? null : parseXml(text);
