@@ -1,8 +1,18 @@
 // Calendars, repeating series (rules as the event editor writes them), single events, edited
 // occurrences, exceptions and done marks.
 
+import {
+  buildRule,
+  expandEvent,
+  weekdayCodeOf,
+  WEEKDAY_CODES,
+  type CalendarEvent,
+  type RepeatChoice,
+  type RepeatFields,
+  type WeekdayCode,
+} from '../../packages/core/src/calendar';
 import { Gen, stamps } from './context';
-import { addDays, isoWeekday, localIso, SAMPLE_TZ } from './days';
+import { addDays, localDateOf, localIso, SAMPLE_TZ } from './days';
 import type { GoalRef } from './goals';
 import type { Rng } from './rng';
 
@@ -35,40 +45,36 @@ const SERIES = [
   'Йога',
 ];
 const NOTES = ['Взять паспорт', 'Ссылка в почте', 'Парковка во дворе', null, null, null];
+const DAY_MS = 86_400_000;
 const REMINDERS = ['[10]', '[10]', '[]', '[30]', '[60,1440]', '[0]'];
-const DAYS = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'];
 
-interface Rule {
-  rule: string;
-  /** Days between occurrences when the rule has a fixed step, else null. */
-  step: number | null;
-}
-
-function ruleFor(r: Rng, start: string): Rule {
-  const wd = DAYS[isoWeekday(start) - 1]!;
-  const dom = Number(start.slice(8, 10));
+/** A rule as the event editor builds it from its repeat choices. */
+function ruleFor(r: Rng, start: string): string {
   const roll = r.next();
-  let base: Rule;
-  if (roll < 0.15) base = { rule: 'FREQ=DAILY', step: 1 };
-  else if (roll < 0.3) base = { rule: 'FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR', step: null };
-  else if (roll < 0.7) base = { rule: `FREQ=WEEKLY;BYDAY=${wd}`, step: 7 };
-  else if (roll < 0.8) base = { rule: `FREQ=MONTHLY;BYMONTHDAY=${dom}`, step: null };
-  else if (roll < 0.9) {
-    const nth = Math.ceil(dom / 7);
-    base = { rule: `FREQ=MONTHLY;BYDAY=${nth >= 5 ? -1 : nth}${wd}`, step: null };
-  } else {
-    base = {
-      rule: `FREQ=YEARLY;BYMONTH=${Number(start.slice(5, 7))};BYMONTHDAY=${dom}`,
-      step: null,
-    };
-  }
-  const end = r.next();
-  if (end < 0.35) {
-    const until = addDays(start, r.int(30, 700));
-    return { ...base, rule: `${base.rule};UNTIL=${until.replaceAll('-', '')}T235959Z` };
-  }
-  if (end < 0.5) return { ...base, rule: `${base.rule};COUNT=${r.int(4, 40)}` };
-  return base;
+  const choice: RepeatChoice =
+    roll < 0.15
+      ? 'daily'
+      : roll < 0.3
+        ? 'weekdays'
+        : roll < 0.7
+          ? 'weekly'
+          : roll < 0.8
+            ? 'monthly_day'
+            : roll < 0.9
+              ? 'monthly_nth'
+              : 'yearly';
+  const weekdays: WeekdayCode[] =
+    choice === 'weekly' && r.chance(0.3)
+      ? [weekdayCodeOf(start), r.pick(WEEKDAY_CODES)].filter((d, i, all) => all.indexOf(d) === i)
+      : [];
+  const endRoll = r.next();
+  const end: RepeatFields['end'] =
+    endRoll < 0.35
+      ? { kind: 'until', date: addDays(start, r.int(30, 700)) }
+      : endRoll < 0.5
+        ? { kind: 'count', count: r.int(4, 40) }
+        : { kind: 'never' };
+  return buildRule({ choice, weekdays, end }, start)!;
 }
 
 function goalLink(
@@ -162,48 +168,57 @@ export function fillCalendar(g: Gen, goals: GoalRef[]): void {
   };
 
   const localCals = calendars.slice(0, 2);
+  const todayMs = Date.parse(`${g.shape.today}T00:00:00Z`);
   const series = g.n(300);
   for (let i = 0; i < series; i++) {
     const day = g.day(r, g.start, addDays(g.shape.today, -14));
     const allDay = r.chance(0.15);
     const hour = r.int(7, 20);
     const rule = ruleFor(r, day);
-    const key = (d: string) => (allDay ? d : localIso(d, hour, 0));
-    const exdates: string[] = [];
-    if (rule.step && r.chance(0.3)) {
-      for (let k = 0; k < r.int(1, 3); k++)
-        exdates.push(key(addDays(day, rule.step * r.int(1, 8))));
-    }
+    const start = allDay ? null : localIso(day, hour);
+    // The first occurrences as the calendar itself expands the rule.
+    const probe = {
+      id: 'probe',
+      rrule: rule,
+      tz: allDay ? null : SAMPLE_TZ,
+      start_utc: start,
+      end_utc: null,
+      start_date: allDay ? day : null,
+      end_date: null,
+      exdates: [],
+      deleted_at: null,
+    } as unknown as CalendarEvent;
+    const from = Date.parse(`${day}T00:00:00Z`) - DAY_MS;
+    const keys = expandEvent(probe, from, Math.min(todayMs, from + 120 * DAY_MS))
+      .map((o) => o.key)
+      .filter((k) => localDateOf(k) >= day)
+      .slice(0, 16);
+    const exdates = keys.length > 2 && r.chance(0.3) ? r.some(keys.slice(1), r.int(1, 2)) : [];
     const parent = event(r.pick(localCals), r.pick(SERIES), day, allDay, hour, {
-      rrule: rule.rule,
-      exdates: JSON.stringify([...new Set(exdates)]),
-      start_utc: allDay ? null : key(day),
+      rrule: rule,
+      exdates: JSON.stringify(exdates),
+      start_utc: start,
     });
-    if (!rule.step) continue;
+    const kept = keys.filter((k) => !exdates.includes(k));
     // Done marks on the first occurrences and now and then a moved occurrence.
-    for (let k = 0; k < 12; k++) {
-      const d = addDays(day, rule.step * k);
-      if (d >= g.shape.today) break;
-      if (r.chance(0.6)) {
-        g.rows.add('event_done', {
-          event_id: parent.id,
-          occurrence_start: key(d),
-          done_at: localIso(d, Math.min(23, hour + 1), r.int(0, 59)),
-        });
-      }
+    for (const k of kept.slice(0, 12)) {
+      if (!r.chance(0.6)) continue;
+      const d = localDateOf(k);
+      g.rows.add('event_done', {
+        event_id: parent.id,
+        occurrence_start: k,
+        done_at: localIso(d, Math.min(23, hour + 1), r.int(0, 59)),
+      });
     }
-    if (r.chance(0.2)) {
-      const d = addDays(day, rule.step * r.int(1, 6));
+    if (kept.length > 1 && r.chance(0.2)) {
+      const k = r.pick(kept.slice(1));
       event(
         localCals.find((c) => c.id === parent.calendar_id)!,
         parent.title,
-        d,
+        localDateOf(k),
         allDay,
         hour + 1,
-        {
-          recurring_parent_id: parent.id,
-          original_start: key(d),
-        },
+        { recurring_parent_id: parent.id, original_start: k },
       );
     }
   }

@@ -61,6 +61,12 @@ export function localIso(date: string, hour: number, minute = 0, second = 0): st
   ).toISOString();
 }
 
+/** The local date of an instant, or the date itself for an all-day key. */
+export function localDateOf(key: string): string {
+  if (key.length === 10) return key;
+  return new Date(Date.parse(key) + OFFSET_HOURS * 3_600_000).toISOString().slice(0, 10);
+}
+
 export function hhmm(hour: number, minute: number): string {
   return `${String(hour).padStart(2, '0')}:${String(minute).padStart(2, '0')}`;
 }

@@ -6,6 +6,13 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
+import {
+  buildRule,
+  expandEvent,
+  localDateTime,
+  ruleToRepeatFields,
+  type CalendarEvent,
+} from '../../packages/core/src/calendar';
 import { idTimestampMs } from '../../packages/core/src/id';
 import { buildSampleRows } from './fill';
 import {
@@ -48,8 +55,18 @@ afterAll(() => {
   for (const dir of folders) rmSync(dir, { recursive: true, force: true });
 });
 
-/** A hash of a few tables' whole contents, read back from the stored vault. */
-async function digest(home: string): Promise<{ hash: string; stamps: [string, string][] }> {
+type Rows = Record<string, unknown>[];
+
+interface Stored {
+  hash: string;
+  stamps: [string, string][];
+  series: Rows;
+  done: Rows;
+  moved: Rows;
+}
+
+/** A hash of a few tables' whole contents and what the checks below read, from the vault. */
+async function readBack(home: string): Promise<Stored> {
   const cli = startBridge(defaultBridgeCli(), homeEnv(home));
   try {
     await cli.call('db_open', { googleSub: ACCOUNT });
@@ -65,7 +82,14 @@ async function digest(home: string): Promise<{ hash: string; stamps: [string, st
       sql: 'SELECT id, created_at FROM tasks UNION ALL SELECT id, created_at FROM fin_transactions',
       params: [],
     });
-    return { hash: hash.digest('hex'), stamps: stamps.map((r) => [r.id, r.created_at]) };
+    const query = (sql: string) => cli.call<Rows>('db_query', { sql, params: [] });
+    return {
+      hash: hash.digest('hex'),
+      stamps: stamps.map((r) => [r.id, r.created_at]),
+      series: await query('SELECT * FROM calendar_events WHERE rrule IS NOT NULL'),
+      done: await query('SELECT * FROM event_done'),
+      moved: await query('SELECT * FROM calendar_events WHERE recurring_parent_id IS NOT NULL'),
+    };
   } finally {
     await cli.close();
   }
@@ -83,7 +107,7 @@ describe.skipIf(!ready)('sample vault', () => {
 
     const second = await createSampleVault({ ...SMALL, home: b, googleSub: ACCOUNT });
     expect(second.counts).toEqual(first.counts);
-    const [da, db] = [await digest(a), await digest(b)];
+    const [da, db] = [await readBack(a), await readBack(b)];
     expect(db.hash).toBe(da.hash);
 
     // Ids are the program's UUID v7, stamped with the row's own creation instant.
@@ -92,6 +116,34 @@ describe.skipIf(!ready)('sample vault', () => {
       expect(idTimestampMs(id)).toBe(Date.parse(created));
     }
     expect(new Set(da.stamps.map(([id]) => id)).size).toBe(da.stamps.length);
+
+    // Series carry rules the event editor reads back unchanged, and their done marks and moved
+    // occurrences name occurrences the calendar really expands.
+    expect(da.series.length).toBeGreaterThan(0);
+    const keys = new Map<string, Set<string>>();
+    for (const row of da.series) {
+      const event = {
+        ...row,
+        exdates: JSON.parse(String(row.exdates)),
+        reminders: JSON.parse(String(row.reminders)),
+        gsync_dirty: row.gsync_dirty === 1,
+      } as CalendarEvent;
+      const startDate =
+        event.start_date ?? localDateTime(Date.parse(event.start_utc!), event.tz ?? 'UTC').date;
+      expect(buildRule(ruleToRepeatFields(event.rrule), startDate)).toBe(event.rrule);
+      const from = Date.parse(`${startDate}T00:00:00Z`) - 86_400_000;
+      const occurrences = expandEvent(event, from, Date.parse(`${SMALL.today}T00:00:00Z`));
+      keys.set(event.id, new Set(occurrences.map((o) => o.key)));
+    }
+    const marks = [
+      ...da.done
+        .filter((d) => keys.has(String(d.event_id)))
+        .map((d) => [d.event_id, d.occurrence_start]),
+      ...da.moved.map((m) => [m.recurring_parent_id, m.original_start]),
+    ];
+    expect(marks.length).toBeGreaterThan(0);
+    const strays = marks.filter(([id, key]) => !keys.get(String(id))?.has(String(key)));
+    expect(strays).toEqual([]);
   }, 120_000);
 });
 
