@@ -1,31 +1,21 @@
 // Money: the default account and categories with a few subcategories, daily exchange rates,
 // transactions in several currencies, monthly budgets, recurring payments and category rules.
 
+import {
+  DEFAULT_ACCOUNT_ID,
+  DEFAULT_ACCOUNT_NAME,
+  DEFAULT_FIN_CATEGORIES,
+  defaultCategoryId,
+  nextOccurrence,
+  recurringKey,
+  toMinor,
+  type Currency,
+  type RecurringPeriod,
+} from '../../packages/core/src/finance';
 import { Gen, stamps } from './context';
 import { addDays, localIso, monthRange } from './days';
 import type { Rng } from './rng';
 
-const DEFAULT_CATEGORIES: [string, string, string][] = [
-  ['expense', 'Жильё', 'house'],
-  ['expense', 'Продукты', 'shopping-cart'],
-  ['expense', 'Кафе', 'coffee'],
-  ['expense', 'Транспорт', 'bus'],
-  ['expense', 'Связь', 'smartphone'],
-  ['expense', 'Здоровье', 'heart-pulse'],
-  ['expense', 'Спорт', 'dumbbell'],
-  ['expense', 'Одежда', 'shirt'],
-  ['expense', 'Образование', 'graduation-cap'],
-  ['expense', 'Развлечения', 'party-popper'],
-  ['expense', 'Подарки', 'gift'],
-  ['expense', 'Кредиты', 'landmark'],
-  ['expense', 'Прочее', 'circle-ellipsis'],
-  ['income', 'Зарплата', 'briefcase'],
-  ['income', 'Фриланс', 'laptop'],
-  ['income', 'Бизнес', 'building-2'],
-  ['income', 'Инвестиции', 'trending-up'],
-  ['income', 'Подарки', 'gift'],
-  ['income', 'Прочее', 'circle-ellipsis'],
-];
 const SUBCATEGORIES: [number, string][] = [
   [1, 'Супермаркет'],
   [1, 'Рынок'],
@@ -35,8 +25,6 @@ const SUBCATEGORIES: [number, string][] = [
   [3, 'Метро'],
   [3, 'Бензин'],
 ];
-/** Minor digits of each currency. */
-const DIGITS: Record<string, number> = { RUB: 2, BYN: 2, EUR: 2, USD: 2, PLN: 2, USDT: 6 };
 /** Units per 1 USD at the start of the history. */
 const START_RATE: Record<string, number> = { RUB: 74, BYN: 2.5, EUR: 0.88, PLN: 3.9, USDT: 1 };
 
@@ -62,7 +50,7 @@ const FOREIGN: [string, string[]][] = [
 ];
 
 function minor(amount: number, currency: string): number {
-  return Math.max(1, Math.round(amount * 10 ** DIGITS[currency]!));
+  return Math.max(1, toMinor(amount, currency as Currency));
 }
 
 export function fillFinance(g: Gen): void {
@@ -72,8 +60,8 @@ export function fillFinance(g: Gen): void {
   g.rows.add(
     'fin_accounts',
     {
-      id: 'def-acc-main',
-      name: 'Основной',
+      id: DEFAULT_ACCOUNT_ID,
+      name: DEFAULT_ACCOUNT_NAME,
       currency: 'RUB',
       archived: 0,
       sort: 0,
@@ -82,11 +70,11 @@ export function fillFinance(g: Gen): void {
     },
     true,
   );
-  DEFAULT_CATEGORIES.forEach(([kind, name, icon], i) => {
+  DEFAULT_FIN_CATEGORIES.forEach(({ kind, name, icon }, i) => {
     g.rows.add(
       'fin_categories',
       {
-        id: `def-cat-${i}`,
+        id: defaultCategoryId(i),
         kind,
         parent_id: null,
         name,
@@ -107,7 +95,7 @@ export function fillFinance(g: Gen): void {
     g.rows.add('fin_categories', {
       id,
       kind: 'expense',
-      parent_id: `def-cat-${parent}`,
+      parent_id: defaultCategoryId(parent),
       name,
       icon: null,
       color: null,
@@ -119,7 +107,7 @@ export function fillFinance(g: Gen): void {
   });
   const categoryOf = (index: number) => {
     const own = subs.get(index);
-    return own && r.chance(0.6) ? r.pick(own) : `def-cat-${index}`;
+    return own && r.chance(0.6) ? r.pick(own) : defaultCategoryId(index);
   };
 
   // Rates of every currency per 1 USD, a random walk per day.
@@ -150,7 +138,7 @@ export function fillFinance(g: Gen): void {
       let category: string;
       let comment: string | null;
       if (income) {
-        category = r.pick(['def-cat-14', 'def-cat-16', 'def-cat-17', 'def-cat-18']);
+        category = defaultCategoryId(r.pick([14, 16, 17, 18]));
         amount = r.int(20, 600) * 100;
         comment = r.pick([
           'Проект для клиента',
@@ -177,7 +165,7 @@ export function fillFinance(g: Gen): void {
         currency,
         date: d,
         category_id: category,
-        account_id: bot ? null : 'def-acc-main',
+        account_id: bot ? null : DEFAULT_ACCOUNT_ID,
         source: null,
         comment,
         origin: bot ? 'bot' : 'manual',
@@ -197,11 +185,11 @@ export function fillFinance(g: Gen): void {
         currency: item.currency,
         date: d,
         category_id: item.category,
-        account_id: 'def-acc-main',
+        account_id: DEFAULT_ACCOUNT_ID,
         source: null,
         comment: item.title,
         origin: 'manual',
-        origin_ref: `rec:${item.id}:${d}`,
+        origin_ref: recurringKey(item.id, d),
         ...stamps(at),
         deleted_at: null,
       });
@@ -219,7 +207,7 @@ export function fillFinance(g: Gen): void {
     ] as const) {
       if (!r.chance(0.9)) continue;
       g.rows.add('fin_budgets', {
-        category_id: `def-cat-${index}`,
+        category_id: defaultCategoryId(index),
         month: ym,
         amount_minor: minor(typical * (0.9 + r.next() * 0.3), 'RUB'),
         currency: 'RUB',
@@ -242,7 +230,7 @@ export function fillFinance(g: Gen): void {
     g.rows.add('fin_rules', {
       id: g.id(at),
       pattern,
-      category_id: `def-cat-${index}`,
+      category_id: defaultCategoryId(index),
       ...stamps(at),
       deleted_at: null,
     });
@@ -260,7 +248,7 @@ interface RecurringItem {
 }
 
 function fillRecurring(g: Gen, r: Rng): RecurringItem[] {
-  const plan: [string, string, number, string, number, 'weekly' | 'monthly' | 'yearly'][] = [
+  const plan: [string, string, number, string, number, RecurringPeriod][] = [
     ['expense', 'Аренда квартиры', 45_000, 'RUB', 0, 'monthly'],
     ['expense', 'Мобильная связь', 650, 'RUB', 4, 'monthly'],
     ['expense', 'Домашний интернет', 900, 'RUB', 4, 'monthly'],
@@ -277,24 +265,20 @@ function fillRecurring(g: Gen, r: Rng): RecurringItem[] {
     const anchor = addDays(g.start, r.int(0, 27));
     const at = g.at(anchor, r);
     const id = g.id(at);
-    const day = anchor.slice(8, 10);
-    const due = (d: string): boolean => {
-      if (d < anchor) return false;
-      if (period === 'weekly')
-        return Math.round((Date.parse(d) - Date.parse(anchor)) / 86_400_000) % 7 === 0;
-      if (period === 'monthly') return d.slice(8, 10) === day;
-      return d.slice(5, 10) === anchor.slice(5, 10);
-    };
-    let next = g.shape.today;
-    while (!due(next)) next = addDays(next, 1);
+    // The loan was paid off half-way and its item switched off.
     const active = title !== 'Кредит за машину';
+    const stop = active ? g.shape.today : g.days[Math.floor(g.days.length / 2)]!;
+    // Every date of the rhythm up to then, each confirmed in turn.
+    const dates = new Set<string>();
+    let next = anchor;
+    for (; next <= stop; next = nextOccurrence(period, anchor, next)) dates.add(next);
     g.rows.add('fin_recurring', {
       id,
       kind,
       title,
       amount_minor: minor(amount, currency),
       currency,
-      category_id: `def-cat-${index}`,
+      category_id: defaultCategoryId(index),
       account_id: null,
       period,
       anchor_date: anchor,
@@ -310,8 +294,8 @@ function fillRecurring(g: Gen, r: Rng): RecurringItem[] {
       title,
       amount: minor(amount, currency),
       currency,
-      category: `def-cat-${index}`,
-      due: (d) => active && due(d),
+      category: defaultCategoryId(index),
+      due: (d) => dates.has(d),
     });
   }
   return items;
