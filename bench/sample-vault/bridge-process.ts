@@ -12,7 +12,7 @@ export const repoRoot = resolve(fileURLToPath(new URL('../..', import.meta.url))
 
 /** bridge-cli of the build folder named by OMBRELUNE_BUILD (default `build`). */
 export function defaultBridgeCli(): string {
-  return join(repoRoot, process.env.OMBRELUNE_BUILD ?? 'build', 'bridge-cli');
+  return resolve(repoRoot, process.env.OMBRELUNE_BUILD ?? 'build', 'bridge-cli');
 }
 
 export function bridgeCliBuilt(binary = defaultBridgeCli()): boolean {
