@@ -4,3 +4,4 @@ export * from './quick-add-words';
 export * from './quick-add';
 export * from './groups';
 export * from './choices';
+export * from './editor';
