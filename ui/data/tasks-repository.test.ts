@@ -46,7 +46,14 @@ describe.skipIf(!storeReady)('TaskRepository through bridge-cli (needs the store
     });
     const b = await tasks.create({ title: 'b', due_date: '2026-03-12', due_time: '10:00' });
     expect([b.due_date, b.due_time]).toEqual(['2026-03-12', '10:00']);
-    // Clearing the date clears the time, which the table would refuse to keep alone.
+    // An absent date leaves date and time; clearing the date clears the time, which the
+    // table would refuse to keep alone.
+    const renamed = await tasks.update(b.id, { title: 'b2', due_date: undefined });
+    expect([renamed.title, renamed.due_date, renamed.due_time]).toEqual([
+      'b2',
+      '2026-03-12',
+      '10:00',
+    ]);
     const cleared = await tasks.update(b.id, { due_date: null });
     expect([cleared.due_date, cleared.due_time]).toEqual([null, null]);
   });

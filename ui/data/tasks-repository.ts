@@ -115,7 +115,7 @@ export class TaskRepository {
   /** Updates the named columns; clearing the date clears the time too. */
   update(id: string, patch: Partial<TaskFields>): Promise<Task> {
     const next = { ...patch };
-    if (Object.hasOwn(patch, 'due_date') && !patch.due_date) {
+    if (patch.due_date === null || patch.due_date === '') {
       next.due_date = null;
       next.due_time = null;
     }
