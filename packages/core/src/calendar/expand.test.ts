@@ -63,6 +63,27 @@ describe('timed series keep their local time across daylight-saving changes', ()
     expect(keys(e, from!, to!)).toEqual(utc);
   });
 
+  it.each([
+    ['Europe/Warsaw', 'FREQ=DAILY'],
+    ['Europe/Warsaw', 'FREQ=WEEKLY;BYDAY=MO,TH'],
+    ['Europe/Warsaw', 'FREQ=MONTHLY;BYMONTHDAY=28'],
+    ['America/New_York', 'FREQ=DAILY'],
+    ['America/New_York', 'FREQ=WEEKLY;BYDAY=MO,TH'],
+    ['America/New_York', 'FREQ=MONTHLY;BYMONTHDAY=28'],
+  ])('%s %s stays at 09:00 through both changes of a year', (zone, rrule) => {
+    const first = localDayBounds('2025-01-28', zone)[0] + 9 * 3_600_000;
+    const e = makeEvent({ start_utc: new Date(first).toISOString(), tz: zone, rrule });
+    const occ = expandEvent(e, ms('2025-01-01T00:00:00Z'), ms('2026-01-01T00:00:00Z'));
+    expect(new Set(occ.map((o) => localDateTime(ms(o.start), zone).time))).toEqual(
+      new Set(['09:00']),
+    );
+    // Winter, summer and winter again: the UTC hour changes twice.
+    const utcHours = occ.map((o) => o.start.slice(11, 13));
+    const changes = utcHours.filter((h, i) => i > 0 && h !== utcHours[i - 1]).length;
+    expect(changes).toBe(2);
+    expect(occ.at(-1)!.start.slice(0, 7)).toBe('2025-12');
+  });
+
   it('after the Berlin change to summer time the UTC start moves by one hour', () => {
     const e = makeEvent({
       start_utc: '2025-03-24T08:00:00.000Z',

@@ -3,6 +3,7 @@ import {
   buildRule,
   cutOffBefore,
   defaultRepeatEnd,
+  moveRuleDate,
   repeatLabelData,
   ruleToRepeatFields,
   splitRule,
@@ -149,5 +150,69 @@ describe('splitting a series at an occurrence', () => {
       before: expectBefore,
       after: expectAfter,
     });
+  });
+});
+
+describe('moveRuleDate', () => {
+  it.each([
+    [
+      'weekly days shift with the start',
+      'FREQ=WEEKLY;BYDAY=MO,FR',
+      '2025-04-07',
+      '2025-04-08',
+      'FREQ=WEEKLY;BYDAY=TU,SA',
+    ],
+    [
+      'backwards across the week',
+      'FREQ=WEEKLY;BYDAY=MO',
+      '2025-04-07',
+      '2025-04-06',
+      'FREQ=WEEKLY;BYDAY=SU',
+    ],
+    [
+      'monthly day of the start',
+      'FREQ=MONTHLY;BYMONTHDAY=15',
+      '2025-04-15',
+      '2025-04-17',
+      'FREQ=MONTHLY;BYMONTHDAY=17',
+    ],
+    [
+      'monthly other day kept',
+      'FREQ=MONTHLY;BYMONTHDAY=1',
+      '2025-04-15',
+      '2025-04-17',
+      'FREQ=MONTHLY;BYMONTHDAY=1',
+    ],
+    [
+      'N-th weekday of the start',
+      'FREQ=MONTHLY;BYDAY=3TU',
+      '2025-04-15',
+      '2025-04-24',
+      'FREQ=MONTHLY;BYDAY=4TH',
+    ],
+    [
+      'last weekday',
+      'FREQ=MONTHLY;BYDAY=-1TU',
+      '2025-04-29',
+      '2025-04-30',
+      'FREQ=MONTHLY;BYDAY=-1WE',
+    ],
+    [
+      'yearly',
+      'FREQ=YEARLY;BYMONTH=4;BYMONTHDAY=30',
+      '2025-04-30',
+      '2025-05-01',
+      'FREQ=YEARLY;BYMONTH=5;BYMONTHDAY=1',
+    ],
+    [
+      'daily and other parts untouched',
+      'FREQ=DAILY;INTERVAL=2;COUNT=4',
+      '2025-04-07',
+      '2025-04-09',
+      'FREQ=DAILY;INTERVAL=2;COUNT=4',
+    ],
+    ['same date', 'FREQ=WEEKLY;BYDAY=MO', '2025-04-07', '2025-04-07', 'FREQ=WEEKLY;BYDAY=MO'],
+  ])('%s', (_what, rule, from, to, expected) => {
+    expect(moveRuleDate(rule, from, to)).toBe(expected);
   });
 });

@@ -1,6 +1,6 @@
 // Repeat rules as the editor builds and reads them, and the split of a series at an occurrence.
 
-import { addDays, compactUtc, isoWeekday, wallClock, zoneOrUtc } from './dates';
+import { addDays, compactUtc, daysBetween, isoWeekday, wallClock, zoneOrUtc } from './dates';
 import { isAllDay, type EventFields } from './model';
 
 export const WEEKDAY_CODES = ['MO', 'TU', 'WE', 'TH', 'FR', 'SA', 'SU'] as const;
@@ -202,4 +202,49 @@ export function splitRule(
     before: withRulePart(withoutRulePart(rule, 'UNTIL'), 'UNTIL', cutOffBefore(event, key)),
     after: rule,
   };
+}
+
+/**
+ * The rule of a series whose start moves from one date to another without a new rule: the
+ * parts that name the old start's weekday, day of month, N-th weekday or month follow the
+ * move, so the series moves with it. Other parts stay.
+ */
+export function moveRuleDate(rule: string, from: string, to: string): string {
+  if (from === to) return rule;
+  const parts = parseRule(rule);
+  const freq = parts.find(([n]) => n === 'FREQ')?.[1]?.toUpperCase();
+  const days = daysBetween(from, to);
+  const fromDay = String(Number(from.slice(8, 10)));
+  const fromMonth = String(Number(from.slice(5, 7)));
+  const fromNth = nthOfMonth(from);
+  const shiftDay = (code: string) => {
+    const at = WEEKDAY_CODES.indexOf(code as WeekdayCode);
+    return at < 0 ? code : WEEKDAY_CODES[(((at + days) % 7) + 7) % 7]!;
+  };
+  const moved = parts.map(([name, value]): RulePart => {
+    const upper = value.toUpperCase();
+    if (
+      name === 'BYDAY' &&
+      freq === 'WEEKLY' &&
+      /^(MO|TU|WE|TH|FR|SA|SU)(,(MO|TU|WE|TH|FR|SA|SU))*$/.test(upper)
+    ) {
+      return [name, upper.split(',').map(shiftDay).join(',')];
+    }
+    if (name === 'BYDAY' && freq === 'MONTHLY') {
+      const m = /^([+-]?\d)(MO|TU|WE|TH|FR|SA|SU)$/.exec(upper);
+      const sameNth = m && (Number(m[1]) === fromNth || (Number(m[1]) === -1 && fromNth === 5));
+      if (m && m[2] === weekdayCodeOf(from) && sameNth) {
+        const n = nthOfMonth(to);
+        return [name, `${n === 5 ? -1 : n}${weekdayCodeOf(to)}`];
+      }
+    }
+    if (name === 'BYMONTHDAY' && (freq === 'MONTHLY' || freq === 'YEARLY') && value === fromDay) {
+      return [name, String(Number(to.slice(8, 10)))];
+    }
+    if (name === 'BYMONTH' && freq === 'YEARLY' && value === fromMonth) {
+      return [name, String(Number(to.slice(5, 7)))];
+    }
+    return [name, value];
+  });
+  return formatRule(moved);
 }

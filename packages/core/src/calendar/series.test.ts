@@ -162,6 +162,31 @@ describe('saving an occurrence', () => {
     ]);
   });
 
+  it.each(['all', 'following'] as const)(
+    '%s: a weekly series dragged a day later moves to the new weekday',
+    (mode) => {
+      n = 0;
+      const weekly = {
+        ...series,
+        rrule: 'FREQ=WEEKLY;BYDAY=TU',
+        start_utc: '2025-04-01T07:00:00.000Z',
+      };
+      const writes = planUpdateOccurrence(
+        weekly,
+        occ(weekly, '2025-04-08T07:00:00.000Z'),
+        { start_utc: '2025-04-09T07:00:00.000Z', end_utc: '2025-04-09T08:00:00.000Z' },
+        mode,
+        newId,
+      );
+      const table = apply([weekly], writes);
+      const after = show(table).filter((x) => x > 'S@2025-04-08');
+      expect(after.slice(0, 2)).toEqual([
+        'S@2025-04-09T07:00:00.000Z',
+        'S@2025-04-16T07:00:00.000Z',
+      ]);
+    },
+  );
+
   it('all: an all-day series keeps its dates', () => {
     const s = makeEvent({ id: 'd', start_date: '2025-04-01', rrule: 'FREQ=WEEKLY' });
     const o = occ(s, '2025-04-08');

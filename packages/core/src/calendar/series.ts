@@ -8,6 +8,7 @@ import {
   floatingMs,
   instantOfWall,
   isoOf,
+  localDateTime,
   wallClock,
   wallOfFloating,
   zoneOrUtc,
@@ -21,7 +22,7 @@ import {
   type Occurrence,
   type SeriesMode,
 } from './model';
-import { splitRule } from './rule';
+import { moveRuleDate, splitRule } from './rule';
 
 export type EventWrite =
   | { op: 'create'; id: string; fields: EventFields }
@@ -90,6 +91,29 @@ export function shiftExdates(
   return exdates.map((k) => isoOf(instantOfWall(wallOfFloating(floating(k) + offset), zone)));
 }
 
+/**
+ * A moved series' rule when the patch brings none: its date parts follow the start from the
+ * occurrence's local date to the new one, in the series' zone.
+ */
+function movedRule(
+  rule: string | null,
+  patch: Partial<EventFields>,
+  occurrence: Occurrence,
+  newStart: { date?: string | null; instant?: string | null },
+  tz: string | null,
+): string | null | undefined {
+  if (patch.rrule !== undefined || !rule) return undefined;
+  const zone = zoneOrUtc(tz);
+  const from = occurrence.allDay
+    ? (occurrence.startDate ?? occurrence.key)
+    : localDateTime(Date.parse(occurrence.start), zone).date;
+  const to =
+    newStart.date ??
+    (newStart.instant ? localDateTime(Date.parse(newStart.instant), zone).date : from);
+  const next = moveRuleDate(rule, from, to);
+  return next === rule ? undefined : next;
+}
+
 /** The series' own copy for an occurrence: same content, the occurrence's start and end. */
 function copyAt(series: CalendarEvent, occurrence: Occurrence): EventFields {
   const base = eventFields(series);
@@ -134,6 +158,14 @@ export function seriesPatch(
     start_utc: isoOf(seriesStart),
     end_utc: isoOf(seriesStart + duration),
   };
+  const rule = movedRule(
+    series.rrule,
+    own,
+    occurrence,
+    { instant: isoOf(newStart) },
+    own.tz ?? series.tz,
+  );
+  if (rule !== undefined) moved.rrule = rule;
   if (newStart !== occStart && series.exdates.length > 0) {
     moved.exdates = shiftExdates(
       series.exdates,
@@ -203,8 +235,19 @@ export function planUpdateOccurrence(
     ];
   }
   const split = splitRule(event, occurrence.key, countOccurrencesBefore(event, occurrence.key));
-  const base: EventFields = { ...copyAt(event, occurrence), rrule: split.after, ...defined(patch) };
+  const own = defined(patch);
+  const base: EventFields = { ...copyAt(event, occurrence), rrule: split.after, ...own };
   const allDay = isAllDay(base);
+  if (allDay === occurrence.allDay) {
+    const rule = movedRule(
+      split.after,
+      own,
+      occurrence,
+      { date: allDay ? base.start_date : null, instant: allDay ? null : base.start_utc },
+      base.tz,
+    );
+    if (rule !== undefined) base.rrule = rule;
+  }
   const newKey = allDay ? base.start_date : base.start_utc;
   const later = event.exdates.filter((k) => k > occurrence.key);
   const fields: EventFields = {
