@@ -33,16 +33,17 @@ export function homeEnv(home: string): NodeJS.ProcessEnv {
   };
 }
 
-/** Bytes of every file under the environment's data folder (the vault and its side files). */
-export function dataBytes(env: NodeJS.ProcessEnv): number {
+/** Bytes of the vault files (database and its log) under the environment's data folder. */
+export function vaultBytes(env: NodeJS.ProcessEnv): number {
   const root = env.XDG_DATA_HOME ?? join(env.HOME ?? '', '.local', 'share');
   let total = 0;
   const walk = (dir: string) => {
     if (!existsSync(dir)) return;
     for (const entry of readdirSync(dir, { withFileTypes: true })) {
       const path = join(dir, entry.name);
-      if (entry.isDirectory()) walk(path);
-      else if (entry.isFile()) total += statSync(path).size;
+      // Backups are copies, keyrings are not the program's.
+      if (entry.isDirectory() && entry.name !== 'backups' && entry.name !== 'keyrings') walk(path);
+      else if (entry.isFile() && /\.db(-wal|-shm)?$/.test(entry.name)) total += statSync(path).size;
     }
   };
   walk(root);

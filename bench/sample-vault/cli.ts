@@ -2,9 +2,10 @@
 
 import { createSampleVault, DEFAULT_SHAPE, SAMPLE_ACCOUNT } from './generate';
 
-const USAGE = `usage: node bench/sample-vault/cli.mjs --home DIR [--seed N] [--years N] [--scale X]
-       [--today YYYY-MM-DD] [--account SUB] [--bridge-cli PATH]
-Fills the vault of account SUB (default ${SAMPLE_ACCOUNT}) under DIR, used as HOME.
+const USAGE = `usage: node bench/sample-vault/cli.mjs (--home DIR | --session) [--seed N] [--years N]
+       [--scale X] [--today YYYY-MM-DD] [--account SUB] [--bridge-cli PATH]
+Fills the vault of account SUB (default ${SAMPLE_ACCOUNT}) under DIR, used as HOME, or with
+--session in this environment's own HOME, XDG folders and D-Bus keyring.
 Defaults: seed ${DEFAULT_SHAPE.seed}, years ${DEFAULT_SHAPE.years}, scale ${DEFAULT_SHAPE.scale}, today ${DEFAULT_SHAPE.today}.`;
 
 export async function main(argv: string[]): Promise<number> {
@@ -15,6 +16,10 @@ export async function main(argv: string[]): Promise<number> {
       console.log(USAGE);
       return 0;
     }
+    if (arg === '--session') {
+      opts.session = '1';
+      continue;
+    }
     const value = argv[i + 1];
     if (!arg.startsWith('--') || value === undefined) {
       console.error(USAGE);
@@ -23,13 +28,14 @@ export async function main(argv: string[]): Promise<number> {
     opts[arg.slice(2)] = value;
     i++;
   }
-  if (!opts.home) {
+  if (!opts.home === !opts.session) {
     console.error(USAGE);
     return 2;
   }
   const num = (key: string) => (opts[key] === undefined ? undefined : Number(opts[key]));
   const result = await createSampleVault({
     home: opts.home,
+    env: opts.session ? process.env : undefined,
     seed: num('seed'),
     years: num('years'),
     scale: num('scale'),

@@ -4,7 +4,7 @@
 import { mkdirSync } from 'node:fs';
 import {
   bridgeCliBuilt,
-  dataBytes,
+  vaultBytes,
   defaultBridgeCli,
   homeEnv,
   startBridge,
@@ -48,7 +48,7 @@ export interface SampleVaultResult {
   buildMs: number;
   writeMs: number;
   totalMs: number;
-  /** Bytes of the account data folder after the fill. */
+  /** Bytes of the vault files after the fill (backups not counted). */
   bytes: number;
 }
 
@@ -121,7 +121,7 @@ export async function createSampleVault(
       buildMs,
       writeMs,
       totalMs: performance.now() - started,
-      bytes: dataBytes(env),
+      bytes: vaultBytes(env),
     };
   } finally {
     await cli.close();
