@@ -13,7 +13,6 @@ import {
 } from '@core/goals';
 import type { DatabaseClient } from './database-client';
 import { DataError } from './errors';
-import { db as sharedDb } from './instances';
 import { fromSqlBool, type SqlRow } from './sql';
 import { TableRepository, type ListOptions, type TableRepositoryDeps } from './table-repository';
 
@@ -228,5 +227,3 @@ export class GoalRepository extends TableRepository<Goal, Partial<GoalFields>> {
     );
   }
 }
-
-export const goalRepository = new GoalRepository(sharedDb);

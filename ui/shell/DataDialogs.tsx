@@ -1,13 +1,13 @@
 // The export and import dialogs: they collect a password and a path and call the host.
 
 import { useState } from 'react';
-import { deviceSync } from '../service/sync/instance';
 import { errorText } from '../data/errors';
 import { hostServices, type FileFilter } from '../data/host-services';
 import { EXPORT_EXTENSION, exportDate, exportFileName, passwordProblem } from './data-transfer';
 import { Dialog } from './Dialog';
 import { useI18n } from '../i18n';
 import { showError, showToast } from '../components/toasts';
+import { deviceSync } from '../instances';
 
 function exportFilter(name: string): FileFilter[] {
   return [{ name, extensions: [EXPORT_EXTENSION] }];

@@ -4,8 +4,8 @@ import { useState } from 'react';
 import loginPicture from '../../assets/bg/login.webp';
 import { ImportDialog } from './DataDialogs';
 import { useI18n, type TranslateFn } from '../i18n';
-import { sessionStore } from './instances';
 import type { SessionState } from './session-store';
+import { sessionStore } from '../instances';
 
 export function LoadingScreen() {
   const { t } = useI18n();

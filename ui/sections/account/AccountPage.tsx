@@ -2,10 +2,8 @@
 
 import { useState } from 'react';
 import { DeviceSyncPanel } from './sync/DeviceSyncPanel';
-import { deviceSync } from '../../service/sync/instance';
 import { PageFrame } from '../../shell/PageFrame';
 import { useI18n } from '../../i18n';
-import { sessionStore } from '../../shell/instances';
 import type { SessionState } from '../../shell/session-store';
 import { CalendarSettingsCard } from './CalendarSettingsCard';
 import {
@@ -16,6 +14,7 @@ import {
   SectionsCard,
 } from './SettingsCards';
 import { TimeZoneCard } from './TimeZoneCard';
+import { deviceSync, sessionStore } from '../../instances';
 
 /** A card whose feature arrives later: its title and nothing that pretends to work. */
 function LaterCard({ title }: { title: string }) {

@@ -6,16 +6,14 @@ import { HttpError, NoConnectionError } from '../../service/api-client';
 import { errorText } from '../../data/errors';
 import { hostServices } from '../../data/host-services';
 import { accountKeys } from '../../data/query';
-import { useSetting } from '../../data/settings-hooks';
-import { settingsRepository } from '../../data/instances';
 import { ExportEncryptedDialog, ExportOpenDialog, ImportDialog } from '../../shell/DataDialogs';
 import { Dialog } from '../../shell/Dialog';
 import { useI18n } from '../../i18n';
-import { apiClient, sessionStore } from '../../shell/instances';
 import { LayoutPicker, sameLayout, type LayoutChoice } from '../../shell/LayoutPicker';
 import { normaliseHidden } from '../../shell/sections';
 import { showError, showToast } from '../../components/toasts';
 import { buildConfig } from '../../config';
+import { useSetting, settingsRepository, apiClient, sessionStore } from '../../instances';
 
 export function SectionsCard() {
   const { t } = useI18n();

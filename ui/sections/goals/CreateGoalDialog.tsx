@@ -12,12 +12,12 @@ import {
   type GoalLevel,
 } from '@core/goals';
 import { errorText } from '../../data/errors';
-import { goalRepository } from '../../data/goals-repository';
 import { useT } from '../../i18n';
 import { useGoalMutation } from './goals-hooks';
 import { areaLabel, levelLabel } from './labels';
 import { Modal } from './Modal';
 import { showError, showToast } from './notify';
+import { goalRepository } from '../../instances';
 
 export interface CreateRequest {
   parent?: Goal | null;

@@ -13,7 +13,6 @@ import {
   type GoalFormValues,
 } from '@core/goals';
 import { errorText } from '../../data/errors';
-import { goalRepository } from '../../data/goals-repository';
 import { useT } from '../../i18n';
 import { useGoalMutation } from './goals-hooks';
 import {
@@ -25,6 +24,7 @@ import {
   typeLabel,
 } from './labels';
 import { showError, showToast } from './notify';
+import { goalRepository } from '../../instances';
 
 const text = (v: string | number | null) => (v === null ? '' : String(v));
 

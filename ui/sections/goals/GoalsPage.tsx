@@ -13,7 +13,6 @@ import {
   type TreeNode,
 } from '@core/goals';
 import { errorText } from '../../data/errors';
-import { useSetSetting, useSetting } from '../../data/settings-hooks';
 import { useT } from '../../i18n';
 import { PageFrame } from '../../shell/PageFrame';
 import { CreateGoalDialog, type CreateRequest } from './CreateGoalDialog';
@@ -23,6 +22,7 @@ import { useGoals } from './goals-hooks';
 import { areaLabel, levelLabel, statusLabel } from './labels';
 import { showError } from './notify';
 import goalsStyles from './goals.css?inline';
+import { useSetSetting, useSetting } from '../../instances';
 
 // The web view does not apply linked stylesheets from app://, so the section's styles go in
 // inline, once.

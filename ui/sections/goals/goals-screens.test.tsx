@@ -11,8 +11,6 @@ import {
 } from '@testing-library/react';
 import { QueryClientProvider } from '@tanstack/react-query';
 import type { ReactNode } from 'react';
-import { goalRepository } from '../../data/goals-repository';
-import { db, settingsRepository } from '../../data/instances';
 import { createQueryClient } from '../../data/query';
 import {
   bridgeCliStoreReady,
@@ -23,6 +21,7 @@ import { WriteTriggers } from '../../data/write-triggers';
 import { Toaster } from '../../components/toasts';
 import { CREATE_EVENT, GoalsPage } from './GoalsPage';
 import { MonthlyReview } from './MonthlyReview';
+import { goalRepository, db, settingsRepository } from '../../instances';
 
 const storeReady = await bridgeCliStoreReady();
 
