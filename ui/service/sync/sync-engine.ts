@@ -1,25 +1,18 @@
-// Device sync over the local database: the stamping triggers, and the push, pull and apply of
-// encrypted batches of changed rows. Conflicts are settled per row by the later stamp.
+// Device sync's protocol: push the dirty rows as encrypted batches, pull the batches of the other
+// devices and apply their records. Conflicts are settled per row by the later stamp; the
+// database side lives in SyncStore.
 
-import type { DatabaseClient, Statement } from '../../data/database-client';
-import { checkSqlName, toSqlParam, type SqlParam, type SqlRow } from '../../data/sql';
+import type { DatabaseClient } from '../../data/database-client';
+import type { SqlParam, SqlRow } from '../../data/sql';
+import {
+  LOCAL_ONLY,
+  pkText,
+  SyncStore,
+  type ChangeRecord,
+  type SyncTable,
+} from '../../data/sync-store';
 
-/** One synchronised table as read from the schema. */
-export interface SyncTable {
-  name: string;
-  /** Key columns in key order. */
-  keys: string[];
-  /** Every column, in declaration order. */
-  columns: string[];
-}
-
-/** The element of an encrypted batch. */
-export interface ChangeRecord {
-  t: string;
-  k: SqlParam[];
-  r: Record<string, SqlParam> | null;
-  ts: string;
-}
+export type { ChangeRecord, SyncTable } from '../../data/sync-store';
 
 export interface PullPage {
   items: { device_id: string; blob: string }[];
@@ -66,61 +59,9 @@ export class BlobDecryptError extends Error {
 export const PUSH_ROUND = 400;
 export const BATCH_CHARS = 300_000;
 export const BLOBS_PER_REQUEST = 20;
-const LOOKUP_CHUNK = 500;
-/** Bound parameters in one multi-row statement; SQLite's oldest default limit. */
-const MAX_PARAMS = 999;
 /** Refused records kept for another attempt; beyond this the oldest are dropped. */
 const RETRY_LIMIT = 10_000;
-const EPOCH = '1970-01-01T00:00:00.000Z';
 const ISO_STAMP = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
-
-const NOT_SYNCED = new Set(['sync_rows', 'sync_state', 'fx_rates', 'sqlite_sequence']);
-
-/** Columns that stay on the device. */
-export const LOCAL_ONLY: Readonly<Record<string, readonly string[]>> = {
-  calendar_events: ['gsync_dirty', 'gsync_error'],
-  calendars: ['sync_token', 'synced_at'],
-  health_files: ['data'],
-};
-
-/** Which rows are stamped: a condition on NEW (inserts, updates) or OLD (deletes). */
-function stampCondition(table: string, row: 'NEW' | 'OLD', op: 'insert' | 'update' | 'delete') {
-  if (table === 'settings') {
-    return `${row}.key NOT LIKE 'gcal.%' AND ${row}.key NOT LIKE 'sync.%'`;
-  }
-  if (table === 'health_products' && op !== 'delete') {
-    return `(${row}.source = 'user' OR ${row}.uses > 0 OR ${row}.archived = 1)`;
-  }
-  return null;
-}
-
-/** The same conditions for a plain SELECT over the table. */
-function rowCondition(table: string): string | null {
-  if (table === 'settings') return `key NOT LIKE 'gcal.%' AND key NOT LIKE 'sync.%'`;
-  if (table === 'health_products') return `(source = 'user' OR uses > 0 OR archived = 1)`;
-  return null;
-}
-
-/** Tables whose rows tell that the device holds the user's own data. */
-const USER_DATA_TABLES = [
-  'goals',
-  'tasks',
-  'fin_transactions',
-  'health_food',
-  'health_activity',
-  'health_weight',
-  'diary_entries',
-  'calendar_events',
-  'businesses',
-];
-
-const q = (name: string) => `"${checkSqlName(name)}"`;
-
-export const APPLYING_ON: Statement = {
-  sql: "INSERT INTO sync_state (k, v) VALUES ('applying', '1') ON CONFLICT (k) DO UPDATE SET v = '1'",
-};
-export const APPLYING_OFF: Statement = { sql: "DELETE FROM sync_state WHERE k = 'applying'" };
-const DEFER_FK: Statement = { sql: 'PRAGMA defer_foreign_keys = ON' };
 
 function isScalar(v: unknown): v is SqlParam {
   return v === null || typeof v === 'string' || (typeof v === 'number' && Number.isFinite(v));
@@ -136,210 +77,62 @@ function checkRecord(value: unknown): ChangeRecord | null {
   return { t: v.t, k: v.k, r: v.r ?? null, ts: v.ts };
 }
 
-/** The key as the triggers write it (SQLite's json_array text). */
-export const pkText = (k: readonly SqlParam[]) => JSON.stringify(k);
-
-/** Consecutive upserts into one table with the same columns, written as one statement. */
-interface UpsertRun {
-  table: SyncTable;
-  cols: string[];
-  sig: string;
-  rows: number;
-  params: SqlParam[];
-}
-
-/** Records the stamps of applied records as clean version entries, in one statement. */
-function versionEntries(records: readonly ChangeRecord[]): Statement {
-  return {
-    sql:
-      'INSERT INTO sync_rows (tbl, pk, ts, dirty) ' +
-      "SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), 0 " +
-      'FROM json_each(?) WHERE 1 ' +
-      'ON CONFLICT (tbl, pk) DO UPDATE SET ts = excluded.ts, dirty = 0',
-    params: [JSON.stringify(records.map((r) => [r.t, pkText(r.k), r.ts]))],
-  };
-}
-
 export class SyncEngine {
-  private tables: SyncTable[] | null = null;
+  readonly store: SyncStore;
 
   constructor(
-    private readonly db: DatabaseClient,
+    db: DatabaseClient,
     readonly deviceId: string,
-  ) {}
+  ) {
+    this.store = new SyncStore(db);
+  }
 
   /** The synchronised tables in creation order (cached until `ensureTriggers`). */
-  async schema(): Promise<SyncTable[]> {
-    if (this.tables) return this.tables;
-    const rows = await this.db.query<{ tbl: string; col: string; pk: number }>(
-      `SELECT m.name AS tbl, p.name AS col, p.pk AS pk
-         FROM sqlite_master m JOIN pragma_table_info(m.name) p
-        WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'
-        ORDER BY m.rowid, p.cid`,
-    );
-    const byName = new Map<string, { columns: string[]; keys: [number, string][] }>();
-    for (const row of rows) {
-      if (NOT_SYNCED.has(row.tbl) || !/^[a-z_][a-z0-9_]*$/.test(row.tbl)) continue;
-      let t = byName.get(row.tbl);
-      if (!t) byName.set(row.tbl, (t = { columns: [], keys: [] }));
-      t.columns.push(row.col);
-      if (row.pk > 0) t.keys.push([row.pk, row.col]);
-    }
-    const tables: SyncTable[] = [];
-    for (const [name, t] of byName) {
-      if (t.keys.length === 0) continue;
-      if (!t.columns.every((c) => /^[a-z_][a-z0-9_]*$/.test(c))) continue;
-      tables.push({
-        name,
-        columns: t.columns,
-        keys: t.keys.sort((a, b) => a[0] - b[0]).map(([, c]) => c),
-      });
-    }
-    this.tables = tables;
-    return tables;
+  schema(): Promise<SyncTable[]> {
+    return this.store.schema();
   }
 
-  private async tableMap(): Promise<Map<string, SyncTable>> {
-    return new Map((await this.schema()).map((t) => [t.name, t]));
+  /** Installs the stamping triggers of every synchronised table. */
+  ensureTriggers(): Promise<void> {
+    return this.store.ensureTriggers();
   }
 
-  /** Installs the stamping triggers of every synchronised table, in one batch. */
-  async ensureTriggers(): Promise<void> {
-    this.tables = null;
-    const statements: Statement[] = [];
-    for (const t of await this.schema()) {
-      for (const op of ['insert', 'update', 'delete'] as const) {
-        const row = op === 'delete' ? 'OLD' : 'NEW';
-        const extra = stampCondition(t.name, row, op);
-        const keys = t.keys.map((k) => `${row}.${q(k)}`).join(', ');
-        statements.push({
-          sql:
-            `CREATE TRIGGER IF NOT EXISTS ${q(`sync_s1_${t.name}_${op}`)} ` +
-            `AFTER ${op.toUpperCase()} ON ${q(t.name)} ` +
-            `WHEN NOT EXISTS (SELECT 1 FROM sync_state WHERE k = 'applying')` +
-            `${extra ? ` AND ${extra}` : ''} BEGIN ` +
-            `INSERT INTO sync_rows (tbl, pk, ts, dirty) VALUES ('${t.name}', json_array(${keys}), ` +
-            `strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 1) ` +
-            `ON CONFLICT (tbl, pk) DO UPDATE SET ts = excluded.ts, dirty = 1; END`,
-        });
-      }
-    }
-    await this.db.batch(statements);
-  }
-
-  async state(k: string): Promise<string | null> {
-    const rows = await this.db.query<{ v: string | null }>('SELECT v FROM sync_state WHERE k = ?', [
-      k,
-    ]);
-    return rows[0]?.v ?? null;
+  state(k: string): Promise<string | null> {
+    return this.store.state(k);
   }
 
   /** Sets a state value; null removes it. */
-  async setState(k: string, v: string | null): Promise<void> {
-    if (v === null) await this.db.execute('DELETE FROM sync_state WHERE k = ?', [k]);
-    else
-      await this.db.execute(
-        'INSERT INTO sync_state (k, v) VALUES (?, ?) ON CONFLICT (k) DO UPDATE SET v = excluded.v',
-        [k, v],
-      );
+  setState(k: string, v: string | null): Promise<void> {
+    return this.store.setState(k, v);
   }
 
   /** Entries changed here and not yet sent. */
-  async pending(): Promise<number> {
-    const rows = await this.db.query<{ n: number }>(
-      'SELECT COUNT(*) AS n FROM sync_rows WHERE dirty = 1',
-    );
-    return rows[0]?.n ?? 0;
+  pending(): Promise<number> {
+    return this.store.pending();
   }
 
   /** True iff any row, deleted or not, exists in one of the tables of the user's own data. */
-  async hasUserData(): Promise<boolean> {
-    const present = new Set((await this.schema()).map((t) => t.name));
-    const parts = USER_DATA_TABLES.filter((t) => present.has(t)).map(
-      (t) => `EXISTS (SELECT 1 FROM ${q(t)})`,
-    );
-    if (parts.length === 0) return false;
-    const rows = await this.db.query<{ has: number }>(`SELECT (${parts.join(' OR ')}) AS has`);
-    return rows[0]?.has === 1;
+  hasUserData(): Promise<boolean> {
+    return this.store.hasUserData();
   }
 
   /** Makes every row an entry to send; an existing entry keeps its stamp and becomes dirty. */
-  async markAllDirty(): Promise<void> {
-    const statements: Statement[] = [];
-    for (const t of await this.schema()) {
-      const ts = t.columns.includes('updated_at')
-        ? `COALESCE(updated_at, '${EPOCH}')`
-        : `'${EPOCH}'`;
-      const keys = t.keys.map(q).join(', ');
-      statements.push({
-        sql:
-          `INSERT INTO sync_rows (tbl, pk, ts, dirty) ` +
-          `SELECT '${t.name}', json_array(${keys}), ${ts}, 1 FROM ${q(t.name)} ` +
-          `WHERE ${rowCondition(t.name) ?? '1'} ` +
-          `ON CONFLICT (tbl, pk) DO UPDATE SET dirty = 1`,
-      });
-    }
-    await this.db.batch(statements);
+  markAllDirty(): Promise<void> {
+    return this.store.markAllDirty();
   }
 
   /** Removes the synchronised data before a replace; standard journals and built-ins stay. */
-  async wipeLocal(): Promise<void> {
-    const tables = await this.schema();
-    const statements: Statement[] = [APPLYING_ON, DEFER_FK];
-    for (const t of [...tables].reverse()) {
-      let where = '';
-      if (t.name === 'journals') where = " WHERE kind = 'custom'";
-      else if (t.name === 'settings') where = ` WHERE ${rowCondition('settings')}`;
-      else if (t.name === 'health_products') where = " WHERE source = 'user'";
-      statements.push({ sql: `DELETE FROM ${q(t.name)}${where}` });
-    }
-    statements.push(
-      { sql: 'DELETE FROM sync_rows' },
-      { sql: "DELETE FROM sync_state WHERE k IN ('last_seq', 'retry')" },
-      APPLYING_OFF,
-    );
-    await this.db.batch(statements);
-  }
-
-  /** The current rows of a table for the given keys (`pk` texts), by key text. */
-  async readRows(table: SyncTable, pks: readonly string[]): Promise<Map<string, SqlRow>> {
-    const out = new Map<string, SqlRow>();
-    if (pks.length === 0) return out;
-    const keyList = table.keys.map(q).join(', ');
-    let sql: string;
-    let param: string;
-    if (table.keys.length === 1) {
-      // The one-element arrays joined into one array of key values.
-      param = `[${pks.map((p) => p.slice(1, -1)).join(',')}]`;
-      sql =
-        `SELECT json_array(${keyList}) AS "__sync_pk", * FROM ${q(table.name)} ` +
-        `WHERE ${q(table.keys[0]!)} IN (SELECT value FROM json_each(?))`;
-    } else {
-      param = `[${pks.join(',')}]`;
-      const cond = table.keys
-        .map((k, i) => `t.${q(k)} IS json_extract(j.value, '$[${i}]')`)
-        .join(' AND ');
-      sql =
-        `SELECT json_array(${table.keys.map((k) => `t.${q(k)}`).join(', ')}) AS "__sync_pk", t.* ` +
-        `FROM json_each(?) j JOIN ${q(table.name)} t ON ${cond}`;
-    }
-    for (const row of await this.db.query(sql, [param])) {
-      const pk = row.__sync_pk as string;
-      delete row.__sync_pk;
-      out.set(pk, row);
-    }
-    return out;
+  wipeLocal(): Promise<void> {
+    return this.store.wipeLocal();
   }
 
   /** Sends every dirty entry; returns how many were sent. */
   async push(cipher: BlobCipher, transport: SyncTransport): Promise<number> {
     let total = 0;
     for (;;) {
-      const entries = await this.db.query<{ tbl: string; pk: string; ts: string }>(
-        `SELECT tbl, pk, ts FROM sync_rows WHERE dirty = 1 ORDER BY ts, rowid LIMIT ${PUSH_ROUND}`,
-      );
+      const entries = await this.store.dirtyEntries(PUSH_ROUND);
       if (entries.length === 0) return total;
-      const tables = await this.tableMap();
+      const tables = await this.store.tableMap();
       const rows = new Map<string, Map<string, SqlRow>>();
       const byTable = new Map<string, string[]>();
       for (const e of entries) {
@@ -349,7 +142,7 @@ export class SyncEngine {
         list.push(e.pk);
       }
       for (const [name, pks] of byTable)
-        rows.set(name, await this.readRows(tables.get(name)!, pks));
+        rows.set(name, await this.store.readRows(tables.get(name)!, pks));
 
       const texts: string[] = [];
       for (const e of entries) {
@@ -381,118 +174,14 @@ export class SyncEngine {
         await transport.push(blobs.slice(i, i + BLOBS_PER_REQUEST));
       }
       // An entry stamped again while it was on its way stays dirty and goes next round.
-      // One statement for the round (see dataStatements for why).
-      await this.db.execute(
-        'UPDATE sync_rows SET dirty = 0 WHERE (tbl, pk, ts) IN (' +
-          "SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]') " +
-          'FROM json_each(?))',
-        [JSON.stringify(entries.map((e) => [e.tbl, e.pk, e.ts]))],
-      );
+      await this.store.markSent(entries);
       total += entries.length;
     }
   }
 
-  /** The columns an incoming row writes (known, non-local ones; keys from the record). */
-  private upsertValues(
-    table: SyncTable,
-    rec: ChangeRecord,
-  ): { cols: string[]; params: SqlParam[] } {
-    const localOnly = LOCAL_ONLY[table.name] ?? [];
-    const r = rec.r ?? {};
-    const cols: string[] = [];
-    const params: SqlParam[] = [];
-    table.keys.forEach((k, i) => {
-      cols.push(k);
-      params.push(rec.k[i] ?? null);
-    });
-    for (const c of table.columns) {
-      if (table.keys.includes(c) || localOnly.includes(c) || !Object.hasOwn(r, c)) continue;
-      cols.push(c);
-      params.push(toSqlParam(r[c]));
-    }
-    return { cols, params };
-  }
-
-  /** An upsert of `rows` rows of the given columns. */
-  private upsertText(table: SyncTable, cols: string[], rows: number, orReplace: boolean): string {
-    const colList = cols.map(q).join(', ');
-    const tuple = `(${cols.map(() => '?').join(', ')})`;
-    const values = Array<string>(rows).fill(tuple).join(', ');
-    if (orReplace) return `INSERT OR REPLACE INTO ${q(table.name)} (${colList}) VALUES ${values}`;
-    const rest = cols.filter((c) => !table.keys.includes(c));
-    const action = rest.length
-      ? `DO UPDATE SET ${rest.map((c) => `${q(c)} = excluded.${q(c)}`).join(', ')}`
-      : 'DO NOTHING';
-    return (
-      `INSERT INTO ${q(table.name)} (${colList}) VALUES ${values} ` +
-      `ON CONFLICT (${table.keys.map(q).join(', ')}) ${action}`
-    );
-  }
-
-  /** The upsert of an incoming row. */
-  upsertSql(table: SyncTable, rec: ChangeRecord, orReplace = false): Statement {
-    const { cols, params } = this.upsertValues(table, rec);
-    return { sql: this.upsertText(table, cols, 1, orReplace), params };
-  }
-
-  /**
-   * The data statements of records in their order. A run of upserts into one table with the
-   * same columns becomes one multi-row statement (rows in the same order, so the effect is that
-   * of the single statements): the host prepares every statement afresh, and preparing one per
-   * row made a large pull several times slower than writing the rows.
-   */
-  dataStatements(tables: Map<string, SyncTable>, records: readonly ChangeRecord[]): Statement[] {
-    const out: Statement[] = [];
-    const runs: UpsertRun[] = [];
-    const flush = () => {
-      const run = runs.pop();
-      if (run) {
-        out.push({
-          sql: this.upsertText(run.table, run.cols, run.rows, false),
-          params: run.params,
-        });
-      }
-    };
-    for (const rec of records) {
-      const table = tables.get(rec.t)!;
-      if (rec.r === null) {
-        flush();
-        out.push(this.dataStatement(table, rec));
-        continue;
-      }
-      const { cols, params } = this.upsertValues(table, rec);
-      const sig = `${table.name}(${cols.join(',')})`;
-      const run = runs[0];
-      if (run && run.sig === sig && (run.rows + 1) * cols.length <= MAX_PARAMS) {
-        run.rows += 1;
-        for (const p of params) run.params.push(p);
-      } else {
-        flush();
-        runs.push({ table, cols, sig, rows: 1, params });
-      }
-    }
-    flush();
-    return out;
-  }
-
-  /** The statement that writes (or deletes) the row of one incoming record. */
-  dataStatement(table: SyncTable, rec: ChangeRecord, orReplace = false): Statement {
-    return rec.r === null
-      ? {
-          sql: `DELETE FROM ${q(table.name)} WHERE ${table.keys.map((k) => `${q(k)} IS ?`).join(' AND ')}`,
-          params: rec.k,
-        }
-      : this.upsertSql(table, rec, orReplace);
-  }
-
-  /** The data statement and the version entry of one incoming record. */
-  changeStatements(table: SyncTable, rec: ChangeRecord, orReplace = false): Statement[] {
-    return [this.dataStatement(table, rec, orReplace), versionEntries([rec])];
-  }
-
   /** Writes incoming records whose stamp is newer than the local one. */
   async apply(incoming: readonly unknown[]): Promise<ApplyResult> {
-    const tables = await this.tableMap();
+    const tables = await this.store.tableMap();
     let skipped = 0;
     // One record per row: the greatest stamp; on equal stamps the later record.
     const latest = new Map<string, ChangeRecord>();
@@ -509,17 +198,7 @@ export class SyncEngine {
       if (!seen || rec.ts >= seen.ts) latest.set(pair, rec);
     }
 
-    const pairs = [...latest.keys()];
-    const local = new Map<string, string>();
-    for (let i = 0; i < pairs.length; i += LOOKUP_CHUNK) {
-      const rows = await this.db.query<{ pair: string; ts: string }>(
-        `SELECT j.value AS pair, s.ts AS ts FROM json_each(?) j JOIN sync_rows s
-           ON s.tbl = substr(j.value, 1, instr(j.value, '|') - 1)
-          AND s.pk = substr(j.value, instr(j.value, '|') + 1)`,
-        [JSON.stringify(pairs.slice(i, i + LOOKUP_CHUNK))],
-      );
-      for (const row of rows) local.set(row.pair, row.ts);
-    }
+    const local = await this.store.localStamps([...latest.keys()]);
 
     const todo: ChangeRecord[] = [];
     for (const [pair, rec] of latest) {
@@ -530,11 +209,8 @@ export class SyncEngine {
     }
     if (todo.length === 0) return { applied: 0, skipped, failed: [] };
 
-    // The version entries go in one statement, for the reason given at dataStatements.
-    const statements: Statement[] = [APPLYING_ON, DEFER_FK];
-    statements.push(...this.dataStatements(tables, todo), versionEntries(todo), APPLYING_OFF);
     try {
-      await this.db.batch(statements);
+      await this.store.writeChanges(tables, todo);
       return { applied: todo.length, skipped, failed: [] };
     } catch {
       // Some record breaks a constraint: find it by applying them one by one.
@@ -548,19 +224,14 @@ export class SyncEngine {
         failed.push(rec);
       }
     }
-    await this.db.execute(APPLYING_OFF.sql);
+    await this.store.endApplying();
     return { applied, skipped, failed };
   }
 
   private async applyOne(table: SyncTable, rec: ChangeRecord): Promise<boolean> {
     for (const orReplace of rec.r === null ? [false] : [false, true]) {
       try {
-        await this.db.batch([
-          APPLYING_ON,
-          DEFER_FK,
-          ...this.changeStatements(table, rec, orReplace),
-          APPLYING_OFF,
-        ]);
+        await this.store.writeChange(table, rec, orReplace);
         return true;
       } catch {
         // Next form, or give up on this record.
@@ -574,7 +245,7 @@ export class SyncEngine {
     cipher: BlobCipher,
     transport: SyncTransport,
   ): Promise<{ pulled: number; applied: number; skipped: number }> {
-    let after = Number(await this.state('last_seq')) || 0;
+    let after = Number(await this.store.state('last_seq')) || 0;
     let pulled = 0;
     let applied = 0;
     let skipped = 0;
@@ -601,7 +272,7 @@ export class SyncEngine {
         failed = failed.concat(r.failed);
       }
       after = Number(page.last_seq) || after;
-      await this.setState('last_seq', String(after));
+      await this.store.setState('last_seq', String(after));
       if (!page.more || page.items.length === 0) break;
     }
 
@@ -618,7 +289,7 @@ export class SyncEngine {
 
   private async retryList(): Promise<ChangeRecord[]> {
     try {
-      const parsed: unknown = JSON.parse((await this.state('retry')) ?? '[]');
+      const parsed: unknown = JSON.parse((await this.store.state('retry')) ?? '[]');
       return Array.isArray(parsed) ? (parsed as ChangeRecord[]) : [];
     } catch {
       return [];
@@ -642,7 +313,10 @@ export class SyncEngine {
       rest = keep;
       if (applied === before) break;
     }
-    await this.setState('retry', keep.length ? JSON.stringify(keep.slice(-RETRY_LIMIT)) : null);
+    await this.store.setState(
+      'retry',
+      keep.length ? JSON.stringify(keep.slice(-RETRY_LIMIT)) : null,
+    );
     return { applied };
   }
 
