@@ -52,10 +52,12 @@ async function makeVault(): Promise<SampleVaultResult> {
   return made;
 }
 
-describe.skipIf(!ready)('five-year sample vault', async () => {
-  const made = ready ? await makeVault() : undefined;
-  const env = homeEnv(home);
+const made = ready ? await makeVault() : undefined;
+const env = homeEnv(home);
 
+// One group per measurement: each carries its own baseline, so vitest's cross-bench summary
+// would only compare unrelated things.
+describe.skipIf(!ready)('five-year sample vault: open', () => {
   bench(
     `first db_open after bridge-cli starts (${OPENS} starts)`,
     async () => {
@@ -77,7 +79,9 @@ describe.skipIf(!ready)('five-year sample vault', async () => {
     },
     { iterations: 1, warmupIterations: 0, time: 0, warmupTime: 0 },
   );
+});
 
+describe.skipIf(!ready)('five-year sample vault: goals page', () => {
   bench(
     `goals page data load against the bare db_query (${LOADS} rounds each)`,
     async () => {
