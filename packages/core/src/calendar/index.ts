@@ -7,3 +7,4 @@ export * from './goal-time';
 export * from './reminders';
 export * from './layout';
 export * from './editor';
+export * from './view';
