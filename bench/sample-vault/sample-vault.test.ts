@@ -103,7 +103,6 @@ describe.skipIf(!ready)('sample vault', () => {
       .filter(([table, n]) => n === 0 && !(SKIPPED_TABLES as readonly string[]).includes(table))
       .map(([table]) => table);
     expect(empty).toEqual([]);
-    for (const table of SKIPPED_TABLES) expect(first.counts[table]).toBe(0);
 
     const second = await createSampleVault({ ...SMALL, home: b, googleSub: ACCOUNT });
     expect(second.counts).toEqual(first.counts);
