@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/host_commands.h"
+#include "root/host_commands.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ Json run_line(const ombrelune::commands::Registry& registry, const std::string& 
 
 int main() {
   std::ios::sync_with_stdio(false);
-  static ombrelune::commands::HostState state; // outlives detached workers at exit
+  static ombrelune::root::HostState state; // outlives detached workers at exit
   ombrelune::commands::Registry registry;
-  if (auto r = ombrelune::commands::register_host_commands(registry, state); !r) {
+  if (auto r = ombrelune::root::register_host_commands(registry, state); !r) {
     std::cerr << "ошибка запуска приложения: " << r.error() << '\n';
     return 1;
   }

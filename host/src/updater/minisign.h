@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace ombrelune::app::minisign {
+namespace ombrelune::updater::minisign {
 
 struct PublicKey {
   std::array<std::uint8_t, 8> key_id{};
@@ -49,4 +49,4 @@ Verdict verify(const PublicKey& key, std::span<const std::uint8_t> data, std::st
 /// The key id as minisign prints it: 16 upper-case hex digits of the little-endian number.
 std::string key_id_hex(const std::array<std::uint8_t, 8>& key_id);
 
-} // namespace ombrelune::app::minisign
+} // namespace ombrelune::updater::minisign

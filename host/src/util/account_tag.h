@@ -4,12 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace ombrelune::keys {
+namespace ombrelune::util {
 
 /// First 16 lower-case hex characters of SHA-256 over the UTF-8 bytes of `google_sub`.
 std::string account_tag(std::string_view google_sub);
 
-/// Lower-case hexadecimal, two digits per byte.
-std::string to_hex(const unsigned char* data, size_t size);
-
-} // namespace ombrelune::keys
+} // namespace ombrelune::util

@@ -1,4 +1,4 @@
-#include "app/updater_minisign.h"
+#include "updater/minisign.h"
 
 #include <sodium.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace ombrelune::app::minisign {
+namespace ombrelune::updater::minisign {
 
 namespace {
 
@@ -140,4 +140,4 @@ std::string key_id_hex(const std::array<std::uint8_t, 8>& key_id) {
   return out;
 }
 
-} // namespace ombrelune::app::minisign
+} // namespace ombrelune::updater::minisign

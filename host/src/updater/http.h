@@ -10,11 +10,11 @@
 
 #include "util/result.h"
 
-namespace ombrelune::app::updater_http {
+namespace ombrelune::updater::updater_http {
 
 /// The body of a 2xx reply to GET `url`, read within `limit` in total and at most `max_bytes`
 /// long; otherwise a short reason ("HTTP 404", "время ожидания истекло", the library's text).
 Result<std::vector<std::uint8_t>, std::string>
 get(const std::string& url, std::chrono::milliseconds limit, std::size_t max_bytes);
 
-} // namespace ombrelune::app::updater_http
+} // namespace ombrelune::updater::updater_http

@@ -1,4 +1,4 @@
-#include "app/updater_feed.h"
+#include "updater/feed.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +6,7 @@
 #include <cctype>
 #include <charconv>
 
-namespace ombrelune::app::update_feed {
+namespace ombrelune::updater::update_feed {
 
 namespace {
 
@@ -149,4 +149,4 @@ bool offers_newer(const Entry& entry, std::string_view current) {
   return !entry.url.empty() && theirs && ours && compare(*theirs, *ours) > 0;
 }
 
-} // namespace ombrelune::app::update_feed
+} // namespace ombrelune::updater::update_feed

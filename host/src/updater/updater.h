@@ -21,11 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "app/updater_feed.h"
 #include "commands/registry.h"
+#include "updater/feed.h"
+#include "updater/updater_error.h"
 #include "util/result.h"
 
-namespace ombrelune::app {
+namespace ombrelune::updater {
 
 struct UpdaterConfig {
   std::vector<std::string> feed_urls; // tried in order
@@ -34,7 +35,7 @@ struct UpdaterConfig {
   std::chrono::milliseconds check_limit{30'000}; // for the whole check, shared by the feeds
   std::chrono::milliseconds download_limit{std::chrono::minutes(15)};
   std::size_t max_package_bytes = std::size_t{1} << 30;
-  std::function<Result<std::filesystem::path, std::string>()> executable; // the file to replace
+  std::function<Result<std::filesystem::path, UpdaterError>()> executable; // the file to replace
 };
 
 /// The build's settings: feeds at the service base and fallback addresses, the updater key,
@@ -42,20 +43,7 @@ struct UpdaterConfig {
 UpdaterConfig build_updater_config();
 
 /// The running executable's path, even after it has been replaced on disk.
-Result<std::filesystem::path, std::string> running_executable();
-
-namespace updater_text {
-inline constexpr const char* kCheckFailed = "не удалось проверить обновления: ";
-inline constexpr const char* kNoKey = "проверка обновлений не настроена в этой сборке";
-inline constexpr const char* kNothingToInstall = "нет доступного обновления";
-inline constexpr const char* kDownloadFailed = "не удалось скачать обновление: ";
-inline constexpr const char* kBadSignature =
-    "подпись обновления не прошла проверку — обновление не установлено";
-inline constexpr const char* kNotWritable = "нет прав на запись в папку программы ";
-inline constexpr const char* kUsePackageManager =
-    ". Обновите Ombrelune через системный менеджер пакетов.";
-inline constexpr const char* kWriteFailed = "не удалось установить обновление: ";
-} // namespace updater_text
+Result<std::filesystem::path, UpdaterError> running_executable();
 
 /// Replaces `target` by `bytes` atomically: a temporary file in the same folder, flushed,
 /// given target's mode (0755 when there is none), renamed over target. Until it is committed
@@ -64,13 +52,13 @@ class PendingReplacement {
 public:
   /// Fails with the package-manager message iff the folder cannot be written to or belongs to
   /// a system-wide install (under /usr, except /usr/local).
-  static Result<std::unique_ptr<PendingReplacement>, std::string>
+  static Result<std::unique_ptr<PendingReplacement>, UpdaterError>
   open(const std::filesystem::path& target);
   ~PendingReplacement();
   PendingReplacement(const PendingReplacement&) = delete;
   PendingReplacement& operator=(const PendingReplacement&) = delete;
 
-  Result<void, std::string> commit(std::span<const std::uint8_t> bytes);
+  Result<void, UpdaterError> commit(std::span<const std::uint8_t> bytes);
 
 private:
   PendingReplacement(std::filesystem::path target, std::filesystem::path temp, int fd);
@@ -86,11 +74,11 @@ public:
 
   /// The feed's entry iff it offers a newer package for this platform, nullopt iff it does
   /// not; fails iff the key is not configured or no feed gave a valid answer in time.
-  Result<std::optional<update_feed::Entry>, std::string> check();
+  Result<std::optional<update_feed::Entry>, UpdaterError> check();
 
   /// Installs the update found by the last check (checking again when there is none) and
   /// returns the path of the new executable.
-  Result<std::filesystem::path, std::string> install();
+  Result<std::filesystem::path, UpdaterError> install();
 
   /// The executable written by the last successful install, if any.
   std::optional<std::filesystem::path> installed() const;
@@ -109,4 +97,4 @@ private:
 /// (null; the interface restarts through process_restart).
 void append_updater_commands(std::vector<commands::Command>& out, std::shared_ptr<Updater> updater);
 
-} // namespace ombrelune::app
+} // namespace ombrelune::updater

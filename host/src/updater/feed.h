@@ -14,7 +14,7 @@
 
 #include "util/result.h"
 
-namespace ombrelune::app::update_feed {
+namespace ombrelune::updater::update_feed {
 
 inline constexpr const char* kPlatform = "linux-x86_64";
 inline constexpr const char* kFeedPath = "/updates/latest.json";
@@ -51,4 +51,4 @@ std::vector<std::string> feed_urls(std::string_view base, std::string_view fallb
 /// True iff the feed offers a package for this platform newer than `current`.
 bool offers_newer(const Entry& entry, std::string_view current);
 
-} // namespace ombrelune::app::update_feed
+} // namespace ombrelune::updater::update_feed

@@ -1,15 +1,15 @@
-#include "app/updater_http.h"
+#include "updater/http.h"
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
 #include <array>
 
-#include "app/identity.h"
 #include "util/glib_handles.h"
+#include "util/identity.h"
 #include "util/watchdog.h"
 
-namespace ombrelune::app::updater_http {
+namespace ombrelune::updater::updater_http {
 
 namespace {
 
@@ -53,4 +53,4 @@ get(const std::string& url, std::chrono::milliseconds limit, std::size_t max_byt
   return body;
 }
 
-} // namespace ombrelune::app::updater_http
+} // namespace ombrelune::updater::updater_http

@@ -1,4 +1,4 @@
-#include "app/updater.h"
+#include "updater/updater.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +8,12 @@
 #include <fcntl.h>
 #include <utility>
 
-#include "app/identity.h"
-#include "app/updater_http.h"
-#include "app/updater_minisign.h"
 #include "build_config.h"
+#include "updater/http.h"
+#include "updater/minisign.h"
+#include "util/identity.h"
 
-namespace ombrelune::app {
+namespace ombrelune::updater {
 
 namespace fs = std::filesystem;
 
@@ -21,8 +21,8 @@ namespace {
 
 constexpr std::size_t kMaxFeedBytes = 1024 * 1024;
 
-std::string not_writable(const fs::path& dir) {
-  return std::string(updater_text::kNotWritable) + dir.string() + updater_text::kUsePackageManager;
+UpdaterError not_writable(const fs::path& dir) {
+  return UpdaterError::not_writable(dir.string());
 }
 
 bool is_system_location(const fs::path& dir) {
@@ -45,10 +45,10 @@ UpdaterConfig build_updater_config() {
   return c;
 }
 
-Result<fs::path, std::string> running_executable() {
+Result<fs::path, UpdaterError> running_executable() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return make_err(std::string(updater_text::kWriteFailed) + ec.message());
+  if (ec) return make_err(UpdaterError::write_failed(ec.message()));
   // After a replacement the kernel reports the old, unlinked file with this suffix.
   constexpr std::string_view kDeleted = " (deleted)";
   std::string s = exe.string();
@@ -66,7 +66,7 @@ PendingReplacement::~PendingReplacement() {
   if (!committed_) ::unlink(temp_.c_str());
 }
 
-Result<std::unique_ptr<PendingReplacement>, std::string>
+Result<std::unique_ptr<PendingReplacement>, UpdaterError>
 PendingReplacement::open(const fs::path& target) {
   const fs::path dir = target.parent_path();
   if (is_system_location(dir)) return make_err(not_writable(dir));
@@ -75,14 +75,14 @@ PendingReplacement::open(const fs::path& target) {
   if (fd < 0) {
     const int err = errno;
     if (err == EACCES || err == EPERM || err == EROFS) return make_err(not_writable(dir));
-    return make_err(std::string(updater_text::kWriteFailed) + errno_text(err));
+    return make_err(UpdaterError::write_failed(errno_text(err)));
   }
   return std::unique_ptr<PendingReplacement>(new PendingReplacement(target, name, fd));
 }
 
-Result<void, std::string> PendingReplacement::commit(std::span<const std::uint8_t> bytes) {
-  auto fail = [](int err) -> Result<void, std::string> {
-    return make_err(std::string(updater_text::kWriteFailed) + errno_text(err));
+Result<void, UpdaterError> PendingReplacement::commit(std::span<const std::uint8_t> bytes) {
+  auto fail = [](int err) -> Result<void, UpdaterError> {
+    return make_err(UpdaterError::write_failed(errno_text(err)));
   };
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -115,12 +115,12 @@ Result<void, std::string> PendingReplacement::commit(std::span<const std::uint8_
 
 Updater::Updater(UpdaterConfig config) : config_(std::move(config)) {}
 
-Result<std::optional<update_feed::Entry>, std::string> Updater::check() {
+Result<std::optional<update_feed::Entry>, UpdaterError> Updater::check() {
   if (!minisign::decode_wrapped_public_key(config_.public_key)) {
-    return make_err(std::string(updater_text::kNoKey));
+    return make_err(UpdaterError::no_key());
   }
   if (config_.feed_urls.empty()) {
-    return make_err(std::string(updater_text::kCheckFailed) + "не задан адрес сервиса");
+    return make_err(UpdaterError::check_failed("не задан адрес сервиса"));
   }
   // Each feed gets its share of the limit, so a hanging first one leaves time for the next.
   const auto share = config_.check_limit / static_cast<int>(config_.feed_urls.size());
@@ -145,13 +145,13 @@ Result<std::optional<update_feed::Entry>, std::string> Updater::check() {
     found_ = found;
     return found;
   }
-  return make_err(std::string(updater_text::kCheckFailed) + reason);
+  return make_err(UpdaterError::check_failed(reason));
 }
 
-Result<fs::path, std::string> Updater::install() {
+Result<fs::path, UpdaterError> Updater::install() {
   std::lock_guard one_at_a_time(install_mutex_);
   auto key = minisign::decode_wrapped_public_key(config_.public_key);
-  if (!key) return make_err(std::string(updater_text::kNoKey));
+  if (!key) return make_err(UpdaterError::no_key());
   std::optional<update_feed::Entry> entry;
   {
     std::lock_guard lock(mutex_);
@@ -161,7 +161,7 @@ Result<fs::path, std::string> Updater::install() {
     auto checked = check();
     if (!checked) return make_err(std::move(checked).error());
     entry = std::move(checked).value();
-    if (!entry) return make_err(std::string(updater_text::kNothingToInstall));
+    if (!entry) return make_err(UpdaterError::nothing_to_install());
   }
 
   auto target = config_.executable ? config_.executable() : running_executable();
@@ -171,9 +171,9 @@ Result<fs::path, std::string> Updater::install() {
   if (!pending) return make_err(std::move(pending).error());
 
   auto package = updater_http::get(entry->url, config_.download_limit, config_.max_package_bytes);
-  if (!package) return make_err(std::string(updater_text::kDownloadFailed) + package.error());
+  if (!package) return make_err(UpdaterError::download_failed(package.error()));
   if (minisign::verify(*key, package.value(), entry->signature) != minisign::Verdict::Valid) {
-    return make_err(std::string(updater_text::kBadSignature));
+    return make_err(UpdaterError::bad_signature());
   }
   if (auto r = pending.value()->commit(package.value()); !r) return make_err(r.error());
 
@@ -194,7 +194,7 @@ void append_updater_commands(std::vector<commands::Command>& out,
   using commands::Reply;
   out.push_back(commands::async_command("updater_check", {}, [updater](const Json&) -> Reply {
     auto r = updater->check();
-    if (!r) return make_err(std::move(r).error());
+    if (!r) return make_err(r.error().text());
     if (!r.value()) return Json(nullptr);
     const auto& e = *r.value();
     return Json{{"version", e.version},
@@ -204,9 +204,9 @@ void append_updater_commands(std::vector<commands::Command>& out,
   }));
   out.push_back(commands::async_command("updater_install", {}, [updater](const Json&) -> Reply {
     auto r = updater->install();
-    if (!r) return make_err(std::move(r).error());
+    if (!r) return make_err(r.error().text());
     return Json(nullptr);
   }));
 }
 
-} // namespace ombrelune::app
+} // namespace ombrelune::updater
