@@ -4,6 +4,7 @@
 import {
   detectStatementColumns,
   importKey,
+  mapIsUsable,
   planImport,
   readStatementFile,
   readStatementLines,
@@ -40,6 +41,11 @@ export interface ImportPreview {
   already: number;
   /** Rows that cannot be imported; the reasons are in `plan.rejected`. */
   unreadable: number;
+  /**
+   * Why there is nothing to import: no date and amount columns mapped, or no line read with the
+   * mapping; null when there are lines.
+   */
+  problem: 'no_columns' | 'no_lines' | null;
 }
 
 export interface ImportResult {
@@ -93,11 +99,14 @@ export class StatementImport {
     ]);
     const existingKeys = await this.existingKeys(lines.map(importKey));
     const plan = planImport({ lines, rejected, rules, categories, existingKeys, mainCurrency });
+    const fresh = plan.add.length;
+    const already = plan.duplicates.length;
     return {
       plan,
-      fresh: plan.add.length,
-      already: plan.duplicates.length,
+      fresh,
+      already,
       unreadable: plan.rejected.length,
+      problem: !mapIsUsable(map) ? 'no_columns' : fresh + already === 0 ? 'no_lines' : null,
     };
   }
 

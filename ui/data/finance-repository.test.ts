@@ -263,6 +263,25 @@ describe.skipIf(!storeReady)('finance repositories through bridge-cli (needs the
     expect(table.usdRate('EUR', '2025-03-05')).toBe(0.123456789012345);
   });
 
+  it('stores the stand-in service rates and converts with them', async () => {
+    const { fxRates } = await import('../../dev-service/src/reference');
+    const { readFxReply, convertMinor } = await import('@core/finance');
+    const reply = JSON.parse(
+      JSON.stringify({ rates: fxRates('2025-01-01', '2025-01-10') }),
+    ) as unknown;
+    const rates = readFxReply(reply);
+    expect(rates.length).toBeGreaterThan(10);
+    await fin.saveRates(rates);
+    expect(await fin.latestRateDate()).toBe('2025-01-10');
+    const table = await fin.fxTable();
+    const rub = fxRates('2025-01-10', '2025-01-10').find((r) => r.quote === 'RUB')!.rate;
+    const eur = fxRates('2025-01-10', '2025-01-10').find((r) => r.quote === 'EUR')!.rate;
+    expect(convertMinor(10000, 'EUR', 'RUB', '2025-01-15', table)).toBe(
+      Math.round((100 / eur) * rub * 100),
+    );
+    expect(convertMinor(10000, 'EUR', 'RUB', '2024-12-31', table)).toBeNull();
+  });
+
   it('applies bot money entries once per inbox id', async () => {
     const ctx = { ref: 'inbox-7', date: '2025-03-09', mainCurrency: 'RUB' as const };
     const r = await fin.applyBotEntry(
@@ -478,6 +497,27 @@ describe.skipIf(!storeReady)('finance repositories through bridge-cli (needs the
       expect(
         await raw('SELECT COUNT(*) AS n FROM fin_transactions WHERE deleted_at IS NULL'),
       ).toEqual([{ n: 4 }]);
+    });
+
+    it('says why a file gives nothing to import', async () => {
+      await fin.ensureDefaults('RUB');
+      const plain = imports.read(
+        'notes.txt',
+        new TextEncoder().encode('Список покупок\nмолоко, хлеб'),
+      );
+      expect(plain.detected).toEqual({ headerRow: 0, map: {} });
+      expect(await imports.preview(plain.rows, 0, {}, 'RUB')).toMatchObject({
+        fresh: 0,
+        problem: 'no_columns',
+      });
+      const rows = [
+        ['Дата', 'Сумма'],
+        ['01.03.2025', 'сто'],
+      ];
+      expect(await imports.preview(rows, 0, { date: 0, amount: 1 }, 'RUB')).toMatchObject({
+        problem: 'no_lines',
+        unreadable: 1,
+      });
     });
 
     it('writes nothing when one line of a long import fails', async () => {

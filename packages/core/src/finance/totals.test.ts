@@ -7,6 +7,7 @@ import {
   monthlyDynamics,
   monthReport,
   moneyTotals,
+  todayMoney,
   totalsByCategory,
   type Money,
 } from './totals';
@@ -130,5 +131,16 @@ describe('filterByComment', () => {
     ['хлеб', []],
   ])('%j', (search, ids) => {
     expect(filterByComment(rows, search).map((r) => r.id)).toEqual(ids);
+  });
+});
+
+describe('todayMoney', () => {
+  it('sums today and the month so far', () => {
+    expect(todayMoney(list, '2025-03-02', 'USD', rates)).toEqual({
+      spentToday: 7000,
+      month: { income: 100000, expense: 9000, balance: 91000, missingFx: 0 },
+      any: true,
+    });
+    expect(todayMoney(list, '2025-04-01', 'USD', rates).any).toBe(false);
   });
 });

@@ -186,3 +186,31 @@ export function expensesByDay(
   }
   return new Map([...days].map(([d, list]) => [d, moneyTotals(list, target, rates)]));
 }
+
+export interface TodayMoney {
+  /** Today's expenses. */
+  spentToday: number;
+  /** The month's expenses and balance so far. */
+  month: MoneyTotals;
+  /** False when the month has neither income nor expense. */
+  any: boolean;
+}
+
+/** The Today card: today's expenses and the month's totals in the main currency. */
+export function todayMoney(
+  transactions: readonly Money[],
+  today: string,
+  target: Currency,
+  rates: RateTable,
+): TodayMoney {
+  const month = inMonth(transactions, today.slice(0, 7));
+  return {
+    spentToday: moneyTotals(
+      month.filter((t) => t.date === today),
+      target,
+      rates,
+    ).expense,
+    month: moneyTotals(month, target, rates),
+    any: month.length > 0,
+  };
+}
