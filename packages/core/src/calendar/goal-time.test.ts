@@ -6,6 +6,7 @@ import {
   mergedMinutes,
   minutesPerGoal,
   overloadMinutes,
+  periodStats,
 } from './goal-time';
 import { doneKey, type CalendarEvent } from './model';
 import { makeEvent } from './test-events';
@@ -56,6 +57,26 @@ describe('mergedMinutes', () => {
   ] as const)('%s', (_what, intervals, expected) => {
     const minutes = intervals.map(([s, e]) => [s * 60_000, e * 60_000] as const);
     expect(mergedMinutes(minutes)).toBe(expected);
+  });
+});
+
+describe('periodStats', () => {
+  it('clips to any period, e.g. a week', () => {
+    const occ = occurrences([
+      timed('a', '2025-05-04T23:00:00.000Z', '2025-05-05T01:00:00.000Z', {
+        goal_weight: 2,
+        goal_id: 'g',
+      }),
+      timed('b', '2025-05-07T10:00:00.000Z', '2025-05-07T10:30:00.000Z', {
+        goal_weight: 1,
+        goal_id: 'g',
+      }),
+    ]);
+    expect(periodStats(occ, ms('2025-05-05T00:00:00Z'), ms('2025-05-12T00:00:00Z'))).toMatchObject({
+      planned_min: 90,
+      goal_min: 90,
+      direct_min: 60,
+    });
   });
 });
 
@@ -131,6 +152,17 @@ describe('minutesPerGoal', () => {
       year: 120,
       other: 30,
     });
+  });
+
+  it('without goals counts each occurrence for its own goal only', () => {
+    const occ = occurrences([
+      timed('a', '2025-05-05T10:00:00.000Z', '2025-05-05T11:00:00.000Z', {
+        goal_id: 'month',
+        goal_weight: 1,
+      }),
+    ]);
+    const minutes = minutesPerGoal(occ, ms('2025-05-05T00:00:00Z'), ms('2025-05-06T00:00:00Z'));
+    expect(Object.fromEntries(minutes)).toEqual({ month: 60 });
   });
 
   it('the panel periods: Monday to Sunday, and 31 days from the first of the month', () => {

@@ -58,16 +58,15 @@ function figures(items: readonly { weight: number; interval: Interval }[]): Time
 }
 
 /**
- * The figures of a local day from the timed occurrences overlapping it, clipped to it; `done`
+ * The figures over [from, to) of the timed occurrences overlapping it, clipped to it; `done`
  * holds `doneKey` entries.
  */
-export function dayStats(
+export function periodStats(
   occurrences: readonly Occurrence[],
-  date: string,
-  zone: string,
+  from: number,
+  to: number,
   done: ReadonlySet<string> = new Set(),
 ): DayStats {
-  const [from, to] = localDayBounds(date, zone);
   const items: { weight: number; interval: Interval; done: boolean }[] = [];
   for (const o of occurrences) {
     const interval = clip(o, from, to);
@@ -78,6 +77,16 @@ export function dayStats(
   return { ...figures(items), done: figures(items.filter((i) => i.done)) };
 }
 
+/** The figures of a local day (midnight to midnight in the zone). */
+export function dayStats(
+  occurrences: readonly Occurrence[],
+  date: string,
+  zone: string,
+  done: ReadonlySet<string> = new Set(),
+): DayStats {
+  return periodStats(occurrences, ...localDayBounds(date, zone), done);
+}
+
 export interface GoalParent {
   id: string;
   parent_id: string | null;
@@ -85,13 +94,13 @@ export interface GoalParent {
 
 /**
  * Minutes per goal over [from, to): each timed occurrence linked with weight 1 or 2 counts for
- * its goal and every ancestor (the chain stops where a goal repeats).
+ * its goal and, with `goals` given, every ancestor (the chain stops where a goal repeats).
  */
 export function minutesPerGoal(
   occurrences: readonly Occurrence[],
   from: number,
   to: number,
-  goals: readonly GoalParent[],
+  goals: readonly GoalParent[] = [],
 ): Map<string, number> {
   const parentOf = new Map(goals.map((g) => [g.id, g.parent_id]));
   const intervals = new Map<string, Interval[]>();
