@@ -51,7 +51,7 @@ describe('readXlsxFirstSheet', () => {
     const bytes = workbook(
       '<row r="2"><c r="B2" t="s"><v>0</v></c><c r="D2" t="s"><v>1</v></c></row>' +
         '<row r="3"><c r="A3" s="1"><v>45658</v></c><c r="B3" s="2"><v>45717.75</v></c><c r="C3" s="3"><v>-1500</v></c>' +
-        '<c r="D3"><v>0.30000000000000004</v></c><c r="E3" t="b"><v>1</v></c><c r="F3" t="inlineStr"><is><t xml:space="preserve">  Кафе\r\nУют </t></is></c></row>' +
+        '<c r="D3"><v>0.30000000000000004</v></c><c r="E3" t="b"><v>1</v></c><c r="F3" t="inlineStr"><is><t xml:space="preserve">  Кафе_x000D_\nУют </t></is></c></row>' +
         '<row r="5"><c r="A5" t="str"><v>2025-03-05</v></c><c r="B5" t="d"><v>2025-03-06T00:00:00</v></c><c r="C5"><v>1E-7</v></c><c r="D5"><v>1.5E+21</v></c></row>' +
         '<row r="6"><c r="A6" t="inlineStr"><is><t> </t></is></c></row>',
       { shared: ['<t>Дата</t>', '<r><t>Сум</t></r><r><t>ма</t></r><rPh><t>фон</t></rPh>'] },

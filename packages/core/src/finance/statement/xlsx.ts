@@ -41,12 +41,21 @@ export function isDateFormatCode(code: string): boolean {
 const byTag = (node: Document | Element, name: string): Element[] =>
   Array.from(node.getElementsByTagNameNS('*', name));
 
+/** Characters XML cannot hold are written as _xHHHH_ (a carriage return as _x000D_). */
+function unescapeOoxml(text: string): string {
+  return text.replace(/_x([0-9A-Fa-f]{4})_/g, (_m, hex: string) =>
+    String.fromCharCode(parseInt(hex, 16)),
+  );
+}
+
 /** The text of a string item: its <t> pieces, phonetic runs left out. */
 function stringItemText(item: Element): string {
-  return byTag(item, 't')
-    .filter((t) => (t.parentElement?.localName ?? '') !== 'rPh')
-    .map((t) => t.textContent ?? '')
-    .join('');
+  return unescapeOoxml(
+    byTag(item, 't')
+      .filter((t) => (t.parentElement?.localName ?? '') !== 'rPh')
+      .map((t) => t.textContent ?? '')
+      .join(''),
+  );
 }
 
 /** Column index (0-based) of a cell reference like "AB12". */
