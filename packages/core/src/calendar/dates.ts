@@ -56,6 +56,47 @@ export function instantOfWall(wall: Temporal.PlainDateTime, zone: string): numbe
   return wall.toZonedDateTime(zone, { disambiguation: 'compatible' }).epochMilliseconds;
 }
 
+const offsetFormats = new Map<string, Intl.DateTimeFormat>();
+
+/** The zone's UTC offset (ms) at an instant, through Intl: much cheaper than the polyfill. */
+function offsetAt(ms: number, zone: string): number {
+  let f = offsetFormats.get(zone);
+  if (!f) {
+    f = new Intl.DateTimeFormat('en-US', {
+      timeZone: zone,
+      hourCycle: 'h23',
+      year: 'numeric',
+      month: 'numeric',
+      day: 'numeric',
+      hour: 'numeric',
+      minute: 'numeric',
+      second: 'numeric',
+    });
+    offsetFormats.set(zone, f);
+  }
+  const m = /^(\d+)\/(\d+)\/(\d+), (\d+):(\d+):(\d+)$/.exec(f.format(ms));
+  if (!m) return Number.NaN;
+  const [, mo, d, y, h, mi, sec] = m.map(Number) as number[];
+  const seconds = Math.floor(ms / 1000) * 1000;
+  return Date.UTC(y!, mo! - 1, d!, h!, mi!, sec!) - seconds;
+}
+
+/**
+ * `instantOfWall` for a floating time (ms): the earlier instant of a repeated hour, a time in a
+ * gap moved forward by the gap. Falls back to the polyfill where Intl cannot answer.
+ */
+export function instantOfFloating(floating: number, zone: string): number {
+  const before = offsetAt(floating - DAY_MS, zone);
+  const after = offsetAt(floating + DAY_MS, zone);
+  if (!Number.isFinite(before) || !Number.isFinite(after) || floating < Date.UTC(1000, 0, 1)) {
+    return instantOfWall(wallOfFloating(floating), zone);
+  }
+  const candidates = [floating - before, floating - after]
+    .filter((c) => c + offsetAt(c, zone) === floating)
+    .sort((a, b) => a - b);
+  return candidates[0] ?? floating - before;
+}
+
 /** A wall-clock time read as if it were UTC: the floating form rules are expanded in. */
 export function floatingMs(wall: Temporal.PlainDateTime): number {
   return wall.toZonedDateTime('UTC').epochMilliseconds;

@@ -8,11 +8,10 @@ import {
   addDays,
   daysBetween,
   floatingMs,
-  instantOfWall,
+  instantOfFloating,
   isoOf,
   utcMidnight,
   wallClock,
-  wallOfFloating,
   zoneOrUtc,
 } from './dates';
 import { DAY_MS, HOUR_MS, isAllDay, type CalendarEvent, type Occurrence } from './model';
@@ -102,7 +101,7 @@ function timedOccurrence(
 
 /** The instants a timed series starts at, for floating starts the rule produced. */
 function seriesInstants(floating: number[], zone: string): number[] {
-  return floating.map((ms) => instantOfWall(wallOfFloating(ms), zone));
+  return floating.map((ms) => instantOfFloating(ms, zone));
 }
 
 function expandTimed(event: CalendarEvent, from: number, to: number): Occurrence[] {
