@@ -1,4 +1,4 @@
-import type { Occurrence } from '@core/calendar';
+import { localDayBounds, occursOnDay, type Occurrence } from '@core/calendar';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { CalendarRepository, type EventInput } from './calendar-repository';
 import { DatabaseClient } from './database-client';
@@ -154,6 +154,18 @@ describe.skipIf(!storeReady)('CalendarRepository through bridge-cli (needs the s
       expect(await shown('2025-04-08T00:00:00.000Z', '2025-04-09T00:00:00.000Z')).toEqual([
         'серия@2025-04-08T10:30:00.000Z',
       ]);
+    });
+
+    it.each([
+      ['UTC+3', 'Europe/Moscow'],
+      ['UTC−5', 'America/Bogota'],
+    ])('an all-day event on the 10th is read for the local 10th in %s', async (_o, zone) => {
+      await repo.createEvent({ calendar_id: calendarId, title: 'День', start_date: '2025-06-10' });
+      const [from, to] = localDayBounds('2025-06-10', zone);
+      const on = (await repo.occurrences(from, to)).filter((o) =>
+        occursOnDay(o, from, to, '2025-06-10'),
+      );
+      expect(on.map((o) => o.key)).toEqual(['2025-06-10']);
     });
 
     it('ticks occurrences done per key; a moved occurrence loses its mark', async () => {
