@@ -8,7 +8,6 @@ import {
   doneKey,
   expandEvents,
   goalPanelPeriods,
-  isGoalWeight,
   localDayBounds,
   minutesPerGoal,
   planDeleteOccurrence,
@@ -29,45 +28,14 @@ import type { DatabaseClient, Statement } from './database-client';
 import { DataError, dataErrorText } from './errors';
 import { newId as defaultNewId } from './runtime';
 import {
-  fromSqlBool,
-  fromSqlList,
-  placeholders,
-  toSqlParam,
-  type SqlParam,
-  type SqlRow,
-} from './sql';
+  CALENDAR_COLUMNS,
+  calendarFromRow,
+  emptyEvent,
+  EVENT_COLUMNS,
+  eventFromRow,
+} from './calendar-rows';
+import { placeholders, toSqlParam, type SqlParam, type SqlRow } from './sql';
 import { TableRepository, type TableRepositoryDeps } from './table-repository';
-
-export const CALENDAR_COLUMNS = [
-  'name',
-  'color',
-  'source',
-  'google_id',
-  'visible',
-  'sync_enabled',
-  'sync_token',
-] as const;
-
-export const EVENT_COLUMNS = [
-  'calendar_id',
-  'title',
-  'note',
-  'location',
-  'start_utc',
-  'end_utc',
-  'tz',
-  'start_date',
-  'end_date',
-  'rrule',
-  'exdates',
-  'recurring_parent_id',
-  'original_start',
-  'reminders',
-  'goal_id',
-  'goal_weight',
-  'google_id',
-  'etag',
-] as const satisfies readonly (keyof EventFields)[];
 
 /** What a new event needs; the rest is empty. */
 export type EventInput = Pick<EventFields, 'calendar_id' | 'title'> &
@@ -77,31 +45,6 @@ export type EventInput = Pick<EventFields, 'calendar_id' | 'title'> &
 
 /** Which calendars a reader covers: the visible ones (calendar page, Today) or all. */
 export type CalendarScope = 'visible' | 'all';
-
-const str = (v: unknown): string | null => (typeof v === 'string' ? v : null);
-
-function calendarFromRow(row: SqlRow): Calendar {
-  return {
-    ...(row as unknown as Calendar),
-    source: row.source === 'google' ? 'google' : 'local',
-    visible: fromSqlBool(row.visible),
-    sync_enabled: fromSqlBool(row.sync_enabled),
-    google_primary: fromSqlBool(row.google_primary),
-  };
-}
-
-export function eventFromRow(row: SqlRow): CalendarEvent {
-  return {
-    ...(row as unknown as CalendarEvent),
-    exdates: fromSqlList(row.exdates).filter((k): k is string => typeof k === 'string'),
-    reminders: fromSqlList(row.reminders).filter(
-      (m): m is number => typeof m === 'number' && Number.isFinite(m),
-    ),
-    goal_weight: isGoalWeight(row.goal_weight) ? row.goal_weight : 0,
-    gsync_dirty: fromSqlBool(row.gsync_dirty),
-    gsync_error: str(row.gsync_error),
-  };
-}
 
 export class CalendarRepository {
   readonly calendars: TableRepository<Calendar>;
@@ -385,27 +328,4 @@ export class CalendarRepository {
       params: [id, ...EVENT_COLUMNS.map((c) => toSqlParam(fields[c])), 1, now, now],
     };
   }
-}
-
-function emptyEvent(): EventFields {
-  return {
-    calendar_id: '',
-    title: '',
-    note: null,
-    location: null,
-    start_utc: null,
-    end_utc: null,
-    tz: null,
-    start_date: null,
-    end_date: null,
-    rrule: null,
-    exdates: [],
-    recurring_parent_id: null,
-    original_start: null,
-    reminders: [],
-    goal_id: null,
-    goal_weight: 0,
-    google_id: null,
-    etag: null,
-  };
 }
