@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { assistantEnvelope } from '../assistant/roles';
 import { businessReviewRequest, readBusinessReview } from './review';
 import { business, experiment, rec } from './testing';
 
@@ -113,6 +114,22 @@ describe('businessReviewRequest', () => {
       decision: null,
     });
     expect(plan.body.months).toEqual([]);
+  });
+
+  it('its body passes the assistant envelope whole, with the language added', () => {
+    const plan = businessReviewRequest(
+      b,
+      [rec('2026-03', 'revenue', 100)],
+      [],
+      [],
+      '2026-03',
+      labels,
+    );
+    if (plan.status !== 'send') throw new Error('expected a request');
+    expect(assistantEnvelope(plan.body.role, plan.body, 'ru')).toEqual({
+      ...plan.body,
+      lang: 'ru',
+    });
   });
 
   it('gives USDT amounts with six digits', () => {
