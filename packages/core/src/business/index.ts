@@ -5,3 +5,4 @@ export * from './combined';
 export * from './metrics';
 export * from './reminders';
 export * from './review';
+export * from './format';
