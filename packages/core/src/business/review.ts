@@ -39,7 +39,8 @@ export interface ReviewExperiment {
   decision: Experiment['decision'];
 }
 
-export interface BusinessReviewBody {
+/** A type, not an interface, so it passes as the envelope's field record. */
+export type BusinessReviewBody = {
   role: 'business_manager';
   title: string;
   currency: Currency;
@@ -47,7 +48,7 @@ export interface BusinessReviewBody {
   experiments: ReviewExperiment[];
   kill_criteria: string | null;
   kill_date: string | null;
-}
+};
 
 export type BusinessReviewPlan =
   /** No month with figures and no experiment: nothing is sent. */
