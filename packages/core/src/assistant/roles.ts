@@ -51,11 +51,12 @@ export function assistantGoal(goal: AssistantGoal): AssistantGoal {
 /** The body of /ai/helper: the role, only that role's fields, and `lang`. */
 export function assistantEnvelope(
   role: AssistantRole,
-  fields: Readonly<Record<string, unknown>>,
+  fields: object,
   lang: string,
 ): Record<string, unknown> {
+  const given = fields as Readonly<Record<string, unknown>>;
   const body: Record<string, unknown> = { role };
-  for (const name of ROLE_FIELDS[role]) if (name in fields) body[name] = fields[name];
+  for (const name of ROLE_FIELDS[role]) if (name in given) body[name] = given[name];
   body.lang = lang;
   return body;
 }
