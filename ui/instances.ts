@@ -37,6 +37,8 @@ export const sessionStore = new SessionStore({
   vault: databaseLifecycle,
   googleClientId: buildConfig.googleClientId ?? '',
   googleClientSecret: buildConfig.googleClientSecret ?? '',
+  // One account's cached reads must never reach the screens of the next.
+  onAccountChange: () => queryClient.clear(),
 });
 
 export const deviceSync = new DeviceSync({

@@ -79,9 +79,11 @@ function holder(initial: Session, log: string[] = []) {
   const state = { session: initial as Session | null, signedOut: 0 };
   const access: SessionAccess = {
     current: () => state.session,
-    persist: async (s) => {
+    persist: async (s, replaced) => {
+      if (state.session !== replaced) return false;
       log.push(`persist ${s.refresh_token}`);
       state.session = s;
+      return true;
     },
     signOut: () => {
       state.signedOut += 1;
@@ -228,6 +230,43 @@ describe('refresh', () => {
     stale.bindSession(staleHolder.access);
     await expect(stale.refresh()).resolves.toBe(false);
     expect(staleHolder.state.signedOut).toBe(1);
+  });
+
+  it('retries a 401 answered after a refresh with the new token instead of refreshing again', async () => {
+    const { access, session } = await signIn(primary);
+    const log: string[] = [];
+    // The first /me is answered only after the refresh of the second one has been stored.
+    let release: () => void = () => undefined;
+    const released = new Promise<void>((done) => (release = done));
+    let held = false;
+    const base = recordingFetch(log);
+    const client = new ApiClient({
+      baseUrls: [primary.url],
+      fetch: async (input, init) => {
+        const response = await base(input, init);
+        if (String(input).endsWith('/me') && !held) {
+          held = true;
+          await released;
+        }
+        return response;
+      },
+    });
+    const { access: sessionAccess, state } = holder(session, log);
+    client.bindSession(sessionAccess);
+    client.setAccess(access);
+    await control(primary, '/__test/access/expire');
+
+    const slow = client.request('GET', '/me');
+    await expect(client.request('GET', '/me')).resolves.toMatchObject({ has_telegram: true });
+    release();
+    await expect(slow).resolves.toMatchObject({ has_telegram: true });
+    expect(log.filter((l) => l.endsWith('/auth/refresh'))).toHaveLength(1);
+    expect(log.filter((l) => l.endsWith('/me'))).toHaveLength(4);
+
+    // The one rotation left a token the service still honours.
+    const restarted = new ApiClient({ baseUrls: [primary.url] });
+    restarted.bindSession(holder(state.session as Session).access);
+    await expect(restarted.refresh()).resolves.toBe(true);
   });
 
   it('returns false without a session and passes a lost connection up', async () => {

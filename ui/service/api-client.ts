@@ -32,10 +32,21 @@ export class NoConnectionError extends Error {
 /** What the client needs from the holder of the session. */
 export interface SessionAccess {
   current(): Session | null;
-  /** Replaces the stored session (rotated refresh token); resolves once it is persisted. */
-  persist(session: Session): Promise<void>;
+  /**
+   * Replaces `replaced` with `session` (rotated refresh token); resolves once it is persisted,
+   * with false when `replaced` is no longer the current session (signed out or switched
+   * meanwhile), in which case nothing is stored.
+   */
+  persist(session: Session, replaced: Session): Promise<boolean>;
   /** The service refused the refresh token. */
   signOut(): Promise<void> | void;
+  /** A reply came from the service (it is reachable again after an offline start). */
+  reachable?(): void;
+}
+
+/** Failures that mean the service is unavailable for now, not that it refused anything. */
+export function isServiceUnavailable(e: unknown): boolean {
+  return e instanceof NoConnectionError || (e instanceof HttpError && e.status >= 500);
 }
 
 /** Primary first, then the fallbacks that are non-empty and differ from the primary. */
@@ -124,6 +135,7 @@ export class ApiClient {
       break;
     }
     if (!response) throw new NoConnectionError();
+    if (response.status < 500) this.session?.reachable?.();
     if (response.status === 204) return undefined as T;
     const parsed = await parseBody(response);
     if (response.status === 202) return parsed as T;
@@ -134,17 +146,27 @@ export class ApiClient {
     return parsed as T;
   }
 
-  /** An authenticated exchange: refresh first when no token is held, and once after a 401. */
+  /**
+   * An authenticated exchange: refresh first when no token is held, and once after a 401. A 401
+   * to a request sent with a token that has been replaced since is retried with the new one: the
+   * refresh that replaced it already did the work, and another would rotate the token again.
+   */
   async request<T = unknown>(method: HttpMethod, path: string, body?: unknown): Promise<T> {
     if (!this.access) await this.refresh();
+    const sentWith = this.access;
     try {
       return await this.raw<T>(method, path, body);
     } catch (e) {
-      if (e instanceof HttpError && e.status === 401 && (await this.refresh())) {
-        return this.raw<T>(method, path, body);
-      }
+      if (!(e instanceof HttpError && e.status === 401)) throw e;
+      const renewed = this.access !== null && this.access !== sentWith;
+      if (renewed || (await this.refresh())) return this.raw<T>(method, path, body);
       throw e;
     }
+  }
+
+  /** Ends the service session of a refresh token, in the background; failures are ignored. */
+  logout(refresh: string): void {
+    this.raw('POST', '/auth/logout', { refresh }, false).catch(() => undefined);
   }
 
   /** A new access token. Concurrent callers share one refresh in flight. */
@@ -162,16 +184,23 @@ export class ApiClient {
     try {
       reply = await this.raw('POST', '/auth/refresh', { refresh: session.refresh_token }, false);
     } catch (e) {
-      if (e instanceof HttpError && e.status === 401) {
+      // A refusal of a session that was replaced meanwhile says nothing about the current one.
+      if (e instanceof HttpError && e.status === 401 && this.session?.current() === session) {
         this.access = null;
-        await this.session?.signOut();
+        await this.session.signOut();
         return false;
       }
       throw e;
     }
-    this.access = reply.access;
     // The old refresh token is spent: the new one must be stored before anyone relies on it.
-    await this.session?.persist({ ...session, refresh_token: reply.refresh });
+    const kept = await this.session?.persist({ ...session, refresh_token: reply.refresh }, session);
+    if (!kept) {
+      // Signed out (or another account signed in) while the refresh was on its way: the sign-out
+      // could only end the spent token, so end the service session with the one just issued.
+      this.logout(reply.refresh);
+      return false;
+    }
+    this.access = reply.access;
     return true;
   }
 }
