@@ -51,6 +51,9 @@ export type JoinMode = 'replace' | 'merge';
 
 export const MIN_PASSWORD = 8;
 
+/** The `sync_state` entry with the time of the last successful run. */
+const LAST_SYNC = 'last_sync';
+
 /** The relay over the service client. */
 export class HttpSyncTransport implements SyncTransport {
   constructor(
@@ -193,12 +196,10 @@ export class DeviceSync {
       const engine = await this.engineFor();
       const transport = new HttpSyncTransport(this.opts.api, engine.deviceId, record.keyId);
       const stats = await engine.sync(new SyncCipher(record.key), transport);
-      this.update({
-        status: 'on',
-        lastSync: (this.opts.now?.() ?? new Date()).toISOString(),
-        lastStats: stats,
-        error: null,
-      });
+      const lastSync = (this.opts.now?.() ?? new Date()).toISOString();
+      this.update({ status: 'on', lastSync, lastStats: stats, error: null });
+      // Kept in the vault so the card still tells it after a restart.
+      await engine.setState(LAST_SYNC, lastSync).catch(() => undefined);
       if (stats.applied > 0) this.opts.onApplied?.();
       return stats;
     } catch (e) {
@@ -249,7 +250,19 @@ export class DeviceSync {
     if (this.snapshot.status !== 'unknown') return;
     const record = await this.keyRecord();
     if (this.snapshot.status === 'unknown') this.update({ status: record ? 'on' : 'off' });
+    await this.loadLastSync();
     await this.refreshPending();
+  }
+
+  /** The time of the last successful run as kept in the vault, unless a run set it since. */
+  private async loadLastSync(): Promise<void> {
+    if (this.snapshot.lastSync !== null) return;
+    try {
+      const kept = await new SyncEngine(this.opts.db, '').state(LAST_SYNC);
+      if (kept && this.snapshot.lastSync === null) this.update({ lastSync: kept });
+    } catch {
+      // The vault may be closed (sign-out); nothing to show then.
+    }
   }
 
   // --- user operations ---------------------------------------------------------------------
@@ -366,6 +379,7 @@ export class DeviceSync {
         const engine = await this.engineFor();
         await engine.ensureTriggers();
         this.update({ status: 'on' });
+        await this.loadLastSync();
       } catch (e) {
         this.update({ error: e instanceof Error ? e.message : String(e) });
         return;

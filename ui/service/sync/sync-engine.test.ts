@@ -500,6 +500,17 @@ describe.skipIf(!storeReady)(
       expect(await goalTitle(b!.db, 'g1')).toBe('first');
     });
 
+    it('the time of the last successful run is still known after a restart', async () => {
+      const [a] = await paired(1);
+      await a!.sync.syncNow();
+      const last = a!.sync.getStatus().lastSync;
+      expect(last).toMatch(/^\d{4}-\d\d-\d\dT/);
+      await a!.restart();
+      expect(a!.sync.getStatus().lastSync).toBeNull();
+      await a!.sync.checkStatus();
+      expect(a!.sync.getStatus()).toMatchObject({ status: 'on', lastSync: last });
+    });
+
     it('runs are single-flight: calls made during a run join it', async () => {
       const [a] = await paired(1);
       await addGoal(a!.db, 'g1', 'x');
