@@ -29,6 +29,9 @@ describe.skipIf(!storeReady)('DiaryRepository through bridge-cli (needs the stor
       { sql: 'DELETE FROM habit_checks' },
       { sql: 'DELETE FROM habits' },
       { sql: 'DELETE FROM tasks' },
+      { sql: 'DELETE FROM fin_transactions' },
+      { sql: 'DELETE FROM calendar_events' },
+      { sql: 'DELETE FROM goals' },
     ]);
     t = Date.parse('2026-03-10T09:00:00.000Z');
     diary = new DiaryRepository(db, { clock: { now: () => (t += 1) } });
@@ -172,6 +175,72 @@ describe.skipIf(!storeReady)('DiaryRepository through bridge-cli (needs the stor
     const links = await vaultMoodLinks(diary, sources, today, zone);
     expect(links).toEqual([
       { tag: `habit:${habit.id}`, days: 8, withAvg: 4, withoutAvg: 2, diff: 2 },
+    ]);
+  });
+
+  it('each vault source reads its own section: spending, completed tasks, goal events', async () => {
+    const zone = 'Europe/Minsk';
+    const range = { from: '2026-03-01', to: '2026-03-31', zone };
+    const finance = new FinanceRepository(db);
+    await finance.ensureDefaults('RUB');
+    const expense = (await finance.listCategories()).find((c) => c.kind === 'expense')!;
+    const spend = (date: string, amount_minor: number) =>
+      finance.addTransaction({
+        kind: 'expense',
+        amount_minor,
+        currency: 'RUB',
+        date,
+        category_id: expense.id,
+      });
+    await spend('2026-03-02', 100);
+    await spend('2026-03-03', 300);
+    await spend('2026-03-04', 200);
+    await spend('2026-03-04', 300);
+    await finance.addTransaction({
+      kind: 'income',
+      amount_minor: 9999,
+      currency: 'RUB',
+      date: '2026-03-05',
+      category_id: expense.id,
+    });
+    await db.execute(
+      "INSERT INTO tasks (id, title, status, done_at, created_at, updated_at) VALUES ('t1', 't', 'done', '2026-03-06T21:30:00.000Z', 'x', 'x')",
+    );
+    await db.execute(
+      "INSERT INTO goals (id, level, title, area, created_at, updated_at) VALUES ('g', 'month', 'g', 'health', 'x', 'x')",
+    );
+    const calendar = new CalendarRepository(db);
+    const cal = await calendar.ensureDefaultCalendar();
+    await calendar.createEvent({
+      calendar_id: cal.id,
+      title: 'Бег к цели',
+      start_utc: '2026-03-08T22:30:00.000Z',
+      end_utc: '2026-03-08T23:00:00.000Z',
+      tz: zone,
+      goal_id: 'g',
+    });
+    await calendar.createEvent({
+      calendar_id: cal.id,
+      title: 'Без цели',
+      start_utc: '2026-03-10T10:00:00.000Z',
+      tz: zone,
+    });
+    const sources = vaultDayTagSources({
+      db,
+      habits: new HabitRepository(db),
+      calendar,
+      finance,
+      mainCurrency: async () => 'RUB',
+    });
+    const maps = [];
+    for (const source of sources) maps.push(Object.fromEntries(await source(range)));
+    // Sources in order: habits, workouts, spending, tasks, goal events.
+    expect(maps).toEqual([
+      {},
+      {},
+      { '2026-03-04': ['spending_high'] },
+      { '2026-03-07': ['task_done'] },
+      { '2026-03-09': ['goal_event'] },
     ]);
   });
 });
