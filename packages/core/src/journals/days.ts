@@ -73,3 +73,26 @@ export function journalPromptNumber(today: string, steps = 0): number {
   const start = dayOfYear(today) % n;
   return ((((start + steps) % n) + n) % n) + 1;
 }
+
+export interface JournalFigures {
+  /** "Записей: {n}": all non-deleted entries of the journal. */
+  count: number;
+  /** "Серия: {n} дн.". */
+  streak: number;
+  strip: MoodStripCell[];
+}
+
+/** The card of a journal page from all its entries in list order (newest date first). */
+export function journalFigures(
+  notes: readonly { date: string; mood: number | null }[],
+  today: string,
+): JournalFigures {
+  return {
+    count: notes.length,
+    streak: journalStreak(
+      notes.map((n) => n.date),
+      today,
+    ),
+    strip: moodStrip(notes, today),
+  };
+}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { journalPromptNumber, journalStreak, moodStrip, dayOfYear } from './days';
+import { dayOfYear, journalFigures, journalPromptNumber, journalStreak, moodStrip } from './days';
 import {
   appendTag,
   answerJournalPrompt,
@@ -71,6 +71,20 @@ describe('moodStrip', () => {
     expect(cells).toHaveLength(30);
     expect(cells[0]).toEqual({ date: '2026-02-09', mood: null, color: null });
     expect(cells[29]).toEqual({ date: '2026-03-10', mood: 5, color: '#2a5f9a' });
+  });
+});
+
+describe('journalFigures', () => {
+  it('counts every entry, the streak across the month end and the strip', () => {
+    const notes = [
+      { date: '2026-03-01', mood: 4 },
+      { date: '2026-03-01', mood: null },
+      { date: '2026-02-28', mood: 2 },
+      { date: '2026-01-01', mood: 5 },
+    ];
+    const f = journalFigures(notes, '2026-03-01');
+    expect([f.count, f.streak, f.strip.length]).toEqual([4, 2, 30]);
+    expect(f.strip.at(-2)).toEqual({ date: '2026-02-28', mood: 2, color: '#7fa7d4' });
   });
 });
 
