@@ -1,6 +1,7 @@
 import type { BotHealthContext } from '@core/health';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { DatabaseClient } from './database-client';
+import { FinanceRepository } from './finance-repository';
 import { HealthBotEntries } from './health-bot';
 import { FoodRepository } from './health-food-repository';
 import { HealthRepository } from './health-repository';
@@ -33,6 +34,7 @@ describe.skipIf(!storeReady)('Bot health entries through bridge-cli (needs the s
   beforeEach(async () => {
     await db.batch([
       { sql: 'DELETE FROM health_food' },
+      { sql: 'DELETE FROM fin_transactions' },
       { sql: 'DELETE FROM health_activity' },
       { sql: "DELETE FROM health_activity_types WHERE id NOT LIKE 'at-%'" },
       { sql: 'DELETE FROM health_water' },
@@ -46,7 +48,7 @@ describe.skipIf(!storeReady)('Bot health entries through bridge-cli (needs the s
     const deps = { clock: { now: () => t++ } };
     food = new FoodRepository(db, deps);
     health = new HealthRepository(db, deps);
-    bot = new HealthBotEntries(db, health, food);
+    bot = new HealthBotEntries(db, health, food, new FinanceRepository(db, deps));
   });
 
   const ctx = (hour = 13, time: string | null = null): BotHealthContext => ({
@@ -172,5 +174,17 @@ describe.skipIf(!storeReady)('Bot health entries through bridge-cli (needs the s
         uses: 2,
       },
     ]);
+  });
+
+  it('money entries go to finance; the same item is then a duplicate for every kind', async () => {
+    const c = { ...ctx(), mainCurrency: 'RUB' as const };
+    const spent = await bot.apply({ kind: 'expense', amount: '350', comment: 'кафе' }, c);
+    expect(spent).toMatchObject({ kind: 'expense', amountMinor: 35_000, currency: 'RUB' });
+    expect(await bot.apply({ kind: 'water', ml: 250 }, c)).toEqual({ kind: 'duplicate' });
+    expect(await bot.apply({ kind: 'income', amount: '1' }, { ...ctx() })).toEqual({
+      kind: 'invalid',
+    });
+    expect(await rows('SELECT origin_ref FROM fin_transactions')).toEqual([{ origin_ref: c.ref }]);
+    expect(await rows('SELECT COUNT(*) AS n FROM health_water')).toEqual([{ n: 0 }]);
   });
 });

@@ -20,6 +20,7 @@ import {
   type Dish,
   type Product,
 } from '@core/health';
+import type { BotMoneyContext, BotMoneyEntry, BotMoneyResult, Currency } from '@core/finance';
 import type { DatabaseClient } from './database-client';
 import type { FoodRepository } from './health-food-repository';
 import type { HealthRepository } from './health-repository';
@@ -28,6 +29,16 @@ export type BotHealthEntry = BotFoodEntry | BotWaterEntry | BotVitalsEntry | Bot
 
 /** A decrypted inbox entry as it arrives: a kind and the fields its sender put in. */
 export type IncomingEntry = BotHealthEntry | ({ kind: string } & Record<string, unknown>);
+
+/** Where money entries go (the finance repository). */
+export interface BotMoneyEntries {
+  applyBotEntry(entry: BotMoneyEntry, context: BotMoneyContext): Promise<BotMoneyResult>;
+}
+
+export interface BotEntryContext extends BotHealthContext {
+  /** Needed for money entries only. */
+  mainCurrency?: Currency;
+}
 
 const ORIGIN_TABLES = [
   'fin_transactions',
@@ -42,6 +53,7 @@ export class HealthBotEntries {
     private readonly db: DatabaseClient,
     private readonly health: HealthRepository,
     private readonly food: FoodRepository,
+    private readonly money: BotMoneyEntries | null = null,
   ) {}
 
   /** True when any table already holds a row made from this inbox item. */
@@ -55,13 +67,25 @@ export class HealthBotEntries {
   }
 
   /**
-   * Applies one entry of kind food, water, vitals or activity; other kinds are refused. A second
-   * arrival of the same item writes nothing. A vitals entry outside the table's ranges is refused
-   * by the write, which the inbox counts as a failed item.
+   * Applies one entry of kind food, water, vitals or activity, and expense or income through the
+   * money repository; other kinds (tasks have their own path) are refused. A second arrival of
+   * the same item writes nothing. A vitals entry outside the table's ranges is refused before
+   * the write, which the inbox counts as a failed item.
    */
-  async apply(entry: IncomingEntry, ctx: BotHealthContext): Promise<BotHealthResult> {
+  async apply(
+    entry: IncomingEntry,
+    ctx: BotEntryContext,
+  ): Promise<BotHealthResult | BotMoneyResult> {
     if (await this.isDuplicate(ctx.ref)) return { kind: 'duplicate' };
     switch (entry.kind) {
+      case 'expense':
+      case 'income':
+        if (!this.money || !ctx.mainCurrency) return { kind: 'invalid' };
+        return this.money.applyBotEntry(entry as unknown as BotMoneyEntry, {
+          ref: ctx.ref,
+          date: ctx.date,
+          mainCurrency: ctx.mainCurrency,
+        });
       case 'food':
         return this.applyFood(entry as unknown as BotFoodEntry, ctx);
       case 'water': {

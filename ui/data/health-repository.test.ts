@@ -61,6 +61,19 @@ describe.skipIf(!storeReady)('HealthRepository through bridge-cli (needs the sto
     expect(await count('health_profile')).toBe(1);
   });
 
+  it('computes a day’s target with the weight valid on that day', async () => {
+    await health.setProfile({
+      sex: 'm',
+      birth_year: 1990,
+      height_cm: 180,
+      activity_factor: 1.2,
+      kcal_target: null,
+    });
+    await health.setWeight('2025-06-01', 80);
+    expect(await health.kcalTarget('2025-05-31')).toBeNull();
+    expect(await health.kcalTarget('2025-06-15')).toBe(2106);
+  });
+
   it('keeps one weight a day, reads the weight valid on a day, refuses absurd weights', async () => {
     await health.setWeight('2026-03-01', 80);
     await health.setWeight('2026-03-05', 79);

@@ -1,6 +1,7 @@
 // Health profile, weight, water, blood pressure and pulse, kinds of workout and workouts.
 
 import {
+  dailyKcalTarget,
   findActivityType,
   MAX_WEIGHT_KG,
   prepareActivity,
@@ -160,6 +161,12 @@ export class HealthRepository {
          kcal_target = excluded.kcal_target`,
       [p.sex, p.birth_year, p.height_cm, p.activity_factor, p.kcal_target],
     );
+  }
+
+  /** The calorie target of a day: the profile with the weight valid on that day. */
+  async kcalTarget(day: string): Promise<number | null> {
+    const [profile, kg] = await Promise.all([this.getProfile(), this.weightOn(day)]);
+    return dailyKcalTarget(profile, kg, day);
   }
 
   // ── weight ──
