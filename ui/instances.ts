@@ -22,7 +22,7 @@ export const queryClient = createQueryClient();
 
 export const settingsRepository = new SettingsRepository(db);
 export const goalRepository = new GoalRepository(db);
-export const shellRepository = new ShellRepository(db);
+export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =
   settingsHooks(settingsRepository);
