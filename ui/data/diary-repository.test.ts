@@ -5,6 +5,7 @@ import { DatabaseClient } from './database-client';
 import { DiaryRepository } from './diary-repository';
 import { FinanceRepository } from './finance-repository';
 import { HabitRepository } from './habits-repository';
+import { HealthRepository } from './health-repository';
 import type { SqlRow } from './sql';
 import { bridgeCliStoreReady, openTestVault, type TestVault } from './testing/bridge-cli-transport';
 import { vaultDayTagSources, vaultMoodLinks } from './vault-mood-links';
@@ -168,6 +169,7 @@ describe.skipIf(!storeReady)('DiaryRepository through bridge-cli (needs the stor
     const sources = vaultDayTagSources({
       db,
       habits,
+      health: new HealthRepository(db),
       calendar: new CalendarRepository(db),
       finance: new FinanceRepository(db),
       mainCurrency: async () => 'RUB',
@@ -178,7 +180,7 @@ describe.skipIf(!storeReady)('DiaryRepository through bridge-cli (needs the stor
     ]);
   });
 
-  it('each vault source reads its own section: spending, completed tasks, goal events', async () => {
+  it('each vault source reads its own section: workouts, spending, completed tasks, goal events', async () => {
     const zone = 'Europe/Minsk';
     const range = { from: '2026-03-01', to: '2026-03-31', zone };
     const finance = new FinanceRepository(db);
@@ -209,6 +211,9 @@ describe.skipIf(!storeReady)('DiaryRepository through bridge-cli (needs the stor
     await db.execute(
       "INSERT INTO goals (id, level, title, area, created_at, updated_at) VALUES ('g', 'month', 'g', 'health', 'x', 'x')",
     );
+    await db.execute(
+      "INSERT INTO health_activity (id, date, type, duration_sec, created_at, updated_at) VALUES ('w', '2026-03-11', 'walk', 600, 'x', 'x')",
+    );
     const calendar = new CalendarRepository(db);
     const cal = await calendar.ensureDefaultCalendar();
     await calendar.createEvent({
@@ -228,6 +233,7 @@ describe.skipIf(!storeReady)('DiaryRepository through bridge-cli (needs the stor
     const sources = vaultDayTagSources({
       db,
       habits: new HabitRepository(db),
+      health: new HealthRepository(db),
       calendar,
       finance,
       mainCurrency: async () => 'RUB',
@@ -237,7 +243,7 @@ describe.skipIf(!storeReady)('DiaryRepository through bridge-cli (needs the stor
     // Sources in order: habits, workouts, spending, tasks, goal events.
     expect(maps).toEqual([
       {},
-      {},
+      { '2026-03-11': ['workout'] },
       { '2026-03-04': ['spending_high'] },
       { '2026-03-07': ['task_done'] },
       { '2026-03-09': ['goal_event'] },

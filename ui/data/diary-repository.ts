@@ -17,6 +17,7 @@ import {
   type MoodPoint,
 } from '@core/diary';
 import type { DatabaseClient } from './database-client';
+import { HealthRepository } from './health-repository';
 import type { SqlRow } from './sql';
 import { TableRepository, type TableRepositoryDeps } from './table-repository';
 
@@ -38,18 +39,8 @@ function diaryFromRow(r: SqlRow): DiaryEntry {
   };
 }
 
-/** Dates with at least one non-deleted activity record, from the health section's table. */
+/** Dates with at least one non-deleted activity record (the health section's reader). */
 export type WorkoutDates = (from: string, to: string) => Promise<string[]>;
-
-export function activityDatesReader(db: DatabaseClient): WorkoutDates {
-  return async (from, to) => {
-    const rows = await db.query<{ date: string }>(
-      'SELECT DISTINCT date FROM health_activity WHERE deleted_at IS NULL AND date >= ? AND date <= ? ORDER BY date',
-      [from, to],
-    );
-    return rows.map((r) => r.date);
-  };
-}
 
 export class DiaryRepository extends TableRepository<DiaryEntry, Partial<DiaryEntryFields>> {
   private readonly workoutDates: WorkoutDates;
@@ -68,7 +59,12 @@ export class DiaryRepository extends TableRepository<DiaryEntry, Partial<DiaryEn
       },
       deps,
     );
-    this.workoutDates = deps.workoutDates ?? activityDatesReader(db);
+    if (deps.workoutDates) {
+      this.workoutDates = deps.workoutDates;
+    } else {
+      const health = new HealthRepository(db, deps);
+      this.workoutDates = (from, to) => health.activityDates(from, to);
+    }
   }
 
   /** The entry list: the latest 200 by creation, newest first. */

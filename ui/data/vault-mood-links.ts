@@ -1,6 +1,7 @@
 // Mood links across the whole vault: the diary's days with a mood against day tags derived
 // from other sections. Computed on this device only; each section's rows come through its own
-// repository where it has a reader, and a provider in @core/diary turns them into day tags.
+// repository where it has a reader (completed tasks do not have one yet), and a provider in
+// @core/diary turns them into day tags.
 
 import {
   derivedMoodLinks,
@@ -18,9 +19,10 @@ import { convertMinor, isCurrency } from '@core/finance';
 import { addDays } from '@core/tasks';
 import type { CalendarRepository } from './calendar-repository';
 import type { DatabaseClient } from './database-client';
-import { activityDatesReader, type DiaryRepository } from './diary-repository';
+import type { DiaryRepository } from './diary-repository';
 import type { FinanceRepository } from './finance-repository';
 import type { HabitRepository } from './habits-repository';
+import type { HealthRepository } from './health-repository';
 
 /** One section's day tags over the dates `from`–`to` (local days in `zone`). */
 export type DayTagSource = (range: { from: string; to: string; zone: string }) => Promise<DayTags>;
@@ -28,6 +30,7 @@ export type DayTagSource = (range: { from: string; to: string; zone: string }) =
 export interface VaultSources {
   db: DatabaseClient;
   habits: HabitRepository;
+  health: Pick<HealthRepository, 'activityDates'>;
   calendar: CalendarRepository;
   finance: FinanceRepository;
   /** The currency spending is compared in (`finance.main_currency`). */
@@ -36,7 +39,6 @@ export interface VaultSources {
 
 /** The sources of the sections built so far; later sections append theirs. */
 export function vaultDayTagSources(s: VaultSources): DayTagSource[] {
-  const workoutDates = activityDatesReader(s.db);
   return [
     async ({ from }) => {
       const byHabit = await s.habits.doneSince(from);
@@ -46,7 +48,7 @@ export function vaultDayTagSources(s: VaultSources): DayTagSource[] {
       return habitDayTags(checks);
     },
     async ({ from, to }) =>
-      workoutDayTags((await workoutDates(from, to)).map((date) => ({ date }))),
+      workoutDayTags((await s.health.activityDates(from, to)).map((date) => ({ date }))),
     async ({ from, to }) => {
       const [rows, rates, currency] = [
         await s.finance.listTransactions({ from, to, kind: 'expense' }),
