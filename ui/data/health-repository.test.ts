@@ -163,6 +163,9 @@ describe.skipIf(!storeReady)('HealthRepository through bridge-cli (needs the sto
         duration_sec: 60,
       }),
     ).rejects.toThrow('Вид нагрузки не найден');
+    await expect(
+      health.addActivity({ date: '2026-03-02', type: 'custom', duration_sec: 60 }),
+    ).rejects.toThrow('Вид нагрузки не найден');
   });
 
   it('walks from steps use the profile; moves, sums and dates', async () => {

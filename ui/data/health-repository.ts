@@ -318,7 +318,7 @@ export class HealthRepository {
       this.weightOn(input.date),
       custom ? this.getActivityType(input.custom_type_id ?? '') : Promise.resolve(null),
     ]);
-    if (custom && !type) throw new HealthError('typeNotFound');
+    if (input.type === 'custom' && !type) throw new HealthError('typeNotFound');
     return prepareActivity(input, { profile, weightKg, customMet: type?.met ?? null });
   }
 

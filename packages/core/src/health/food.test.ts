@@ -15,6 +15,7 @@ import {
   productFromQuick,
   quickEntryValues,
   rescaleEntry,
+  type Per100,
 } from './food';
 
 const buckwheat = { kcal_100: 92, protein_100: 3.4, fat_100: 0.6, carbs_100: 19.9 };
@@ -84,6 +85,19 @@ describe('values of an entry', () => {
     [23, 'snack'],
   ] as const)('hour %s is %s', (hour, meal) => {
     expect(mealForHour(hour)).toBe(meal);
+  });
+
+  it('an entry is a snapshot: changing the product later does not reach it', () => {
+    const product: Per100 = { ...buckwheat };
+    const entry = nutrientsFor(product, 200);
+    product.kcal_100 = 300;
+    product.protein_100 = null;
+    expect(entry).toEqual({ kcal: 184, protein: 6.8, fat: 1.2, carbs: 39.8 });
+    // Only a new entry sees the new values; an edit of grams scales the stored ones.
+    expect(nutrientsFor(product, 200).kcal).toBe(600);
+    expect(
+      rescaleEntry({ ...entry, grams: 200 }, { meal: 'lunch', grams: 100, kcal: 0 }).kcal,
+    ).toBe(92);
   });
 
   it('titles: the given one trimmed, else the product name', () => {
