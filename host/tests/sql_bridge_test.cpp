@@ -262,6 +262,18 @@ TEST_F(SqlBridgeTest, EncryptionAttachAndTransactionControlAreRefused) {
             R"([{"v":"kept"},{"v":"batch"},{"v":"after"}])");
 }
 
+// A value as large as a legitimate one (a 7 MB file as Base64) passes; one that would take
+// gigabytes is refused before it is built.
+TEST_F(SqlBridgeTest, ValuesAreBoundedInLength) {
+  const std::string base64(10 * 1024 * 1024 + 3, 'Q');
+  execute("INSERT INTO t(v) VALUES (?)", {base64});
+  EXPECT_EQ(query("SELECT length(v) AS n FROM t")[0]["n"], base64.size());
+  EXPECT_EQ(fails("db_query", "SELECT zeroblob(1000000000) AS z"),
+            "ошибка SQLite: string or blob too big");
+  EXPECT_EQ(fails("db_query", "SELECT length(randomblob(100000000)) AS z"),
+            "ошибка SQLite: string or blob too big");
+}
+
 TEST(SqlBridgeClosedTest, EveryCommandNeedsAnOpenDatabase) {
   TestHost host;
   EXPECT_EQ(host.err("db_query", {{"sql", "SELECT 1"}, {"params", Json::array()}}),

@@ -3,6 +3,7 @@
 // nobody owns).
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -770,6 +771,28 @@ TEST(TransferImport, FailuresLeaveTheOpenDatabaseAndNoTemporaryFile) {
                   .error()
                   .starts_with("ошибка файловой системы: "));
   EXPECT_EQ(host.settings(), before);
+}
+
+// A device, a pipe or a folder could be read without end (or not at all): refused before
+// reading, the open database untouched.
+TEST(TransferImport, WhatIsNotARegularFileIsRefusedUnread) {
+  Host host;
+  const std::string sub = "sub-device";
+  host.open(sub);
+  host.put("stay", "here");
+  const Json before = host.settings();
+  const fs::path zero = host.tmp.path() / "zero.ombrel";
+  fs::create_symlink("/dev/zero", zero);
+  const fs::path fifo = host.tmp.path() / "pipe.ombrel";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = host.tmp.path() / "folder.ombrel";
+  fs::create_directory(folder);
+  for (const fs::path& path : {zero, fifo, folder}) {
+    EXPECT_EQ(host.import_from(sub, path).error(), "ошибка файловой системы: это не обычный файл")
+        << path;
+  }
+  EXPECT_EQ(host.settings(), before);
+  EXPECT_TRUE(host.temp_files().empty());
 }
 
 TEST(TransferImport, AFailedBackupLeavesTheOldFileAndNoTemporaryFile) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/call_json.h"
 #include "root/host_commands.h"
 
 namespace {
@@ -15,10 +16,12 @@ using ombrelune::commands::Json;
 using ombrelune::commands::Reply;
 
 Json run_line(const ombrelune::commands::Registry& registry, const std::string& line) {
-  Json call = Json::parse(line, nullptr, /*allow_exceptions=*/false);
-  if (call.is_discarded() || !call.is_object() || !call.contains("cmd") ||
-      !call["cmd"].is_string()) {
-    return Json{{"err", "строка не является вызовом {\"cmd\": …, \"args\": …}"}};
+  const std::string not_a_call = "строка не является вызовом {\"cmd\": …, \"args\": …}";
+  auto parsed = ombrelune::commands::parse_call_json(line, not_a_call);
+  if (!parsed) return Json{{"err", parsed.error()}};
+  Json& call = parsed.value();
+  if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+    return Json{{"err", not_a_call}};
   }
   const Json args = call.value("args", Json(nullptr));
   std::optional<Json> out;
