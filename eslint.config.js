@@ -22,12 +22,54 @@ export default tseslint.config(
       'no-restricted-imports': ['error', { patterns: ['**/ui/**', 'react', 'react-dom'] }],
     },
   },
-  {
-    // Screens reach data only through repositories, never the bridge itself.
-    files: ['ui/shell/**', 'ui/account/**', 'ui/sections/**'],
-    ignores: ['**/*.test.{ts,tsx}'],
-    rules: {
-      'no-restricted-imports': ['error', { patterns: ['**/data/bridge', '**/data/bridge.ts'] }],
-    },
-  },
+  // Layers, one way: packages/core <- ui/data <- ui/i18n, ui/service, ui/components <- ui/shell,
+  // ui/sections <- ui/instances.ts, ui/texts.ts, ui/main.tsx.
+  ...layerRules(),
 );
+
+function layerRules() {
+  const databaseAccess = {
+    group: ['**/data/bridge', '**/data/database-client', '**/data/sql'],
+    allowTypeImports: true,
+    message: 'Only ui/data talks to the database: use a repository or a store (types are fine).',
+  };
+  const above = (...layers) => ({
+    group: layers.flatMap((layer) => [`**/${layer}`, `**/${layer}/**`]),
+    message: 'A lower layer never imports a higher one.',
+  });
+  const restrict = (files, patterns, ignores = []) => ({
+    files,
+    ignores,
+    rules: { '@typescript-eslint/no-restricted-imports': ['error', { patterns }] },
+  });
+  const tests = ['**/*.test.{ts,tsx}', '**/*-test-support.ts'];
+  return [
+    restrict(
+      ['ui/data/**'],
+      [above('i18n', 'service', 'components', 'shell', 'sections', 'instances', 'texts')],
+    ),
+    restrict(
+      ['ui/i18n/**'],
+      [databaseAccess, above('service', 'components', 'shell', 'sections', 'instances')],
+    ),
+    restrict(
+      ['ui/service/**'],
+      [databaseAccess, above('components', 'shell', 'sections', 'instances')],
+      tests,
+    ),
+    restrict(
+      ['ui/components/**'],
+      [databaseAccess, above('service', 'shell', 'sections', 'instances')],
+    ),
+    restrict(['ui/shell/**', 'ui/sections/**'], [databaseAccess], tests),
+    restrict(
+      ['ui/texts.ts'],
+      [
+        {
+          regex: '^(?!\\.{1,2}/.*/texts$)',
+          message: 'The index of texts lists texts folders only.',
+        },
+      ],
+    ),
+  ];
+}

@@ -25,6 +25,14 @@ export default defineConfig({
         },
       },
       {
+        resolve: { alias },
+        test: {
+          name: 'sample-vault',
+          include: ['bench/sample-vault/**/*.test.ts'],
+          environment: 'node',
+        },
+      },
+      {
         test: {
           name: 'dev-service',
           include: ['dev-service/**/*.test.ts'],

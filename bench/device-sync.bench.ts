@@ -8,10 +8,10 @@ import { bench, describe } from 'vitest';
 import { startServer, type RunningServer } from '../dev-service/src/server';
 import type { Statement } from '../ui/data/database-client';
 import { bridgeCliStoreReady } from '../ui/data/testing/bridge-cli-transport';
-import { HttpSyncTransport } from '../ui/account/sync/device-sync';
-import { SyncCipher, parseKeyRecord } from '../ui/account/sync/sync-cipher';
-import { SyncEngine, type PullPage, type SyncTransport } from '../ui/account/sync/sync-engine';
-import { ACCOUNT, openDevice, type Device } from '../ui/account/sync/sync-test-support';
+import { HttpSyncTransport } from '../ui/service/sync/device-sync';
+import { SyncCipher, parseKeyRecord } from '../ui/service/sync/sync-cipher';
+import { SyncEngine, type PullPage, type SyncTransport } from '../ui/service/sync/sync-engine';
+import { ACCOUNT, openDevice, type Device } from '../ui/service/sync/sync-test-support';
 
 const ROWS = Number(process.env.SYNC_BENCH_ROWS ?? 100_000);
 const T = "'2024-05-01T10:00:00.000Z'";

@@ -17,9 +17,9 @@
 #include <mutex>
 #include <string>
 
-#include "commands/host_state.h"
 #include "db/connection.h"
 #include "db/lifecycle.h"
+#include "root/host_state.h"
 #include "transfer/encrypted_export.h"
 #include "transfer/import_export.h"
 
@@ -31,12 +31,12 @@ using namespace ombrelune;
 constexpr const char* kSub = "bench-account";
 constexpr const char* kPassword = "bench password";
 
-std::unique_ptr<commands::HostState> make_state(const fs::path& dir) {
-  commands::HostOptions o;
+std::unique_ptr<root::HostState> make_state(const fs::path& dir) {
+  root::HostOptions o;
   o.app_dir = [dir] { return std::optional(dir); };
   o.secret_bus_name = "com.ombrelune.bench.NoSecrets";
   o.secret_limit = std::chrono::seconds(5);
-  return std::make_unique<commands::HostState>(std::move(o));
+  return std::make_unique<root::HostState>(std::move(o));
 }
 
 int fail(const std::string& what) {
@@ -47,7 +47,7 @@ int fail(const std::string& what) {
 // One step in this process; prints its wall time in seconds on stdout.
 int child(const std::string& step, const fs::path& dir, int megabytes) {
   auto state = make_state(dir);
-  auto opened = db::open_database(*state, kSub);
+  auto opened = db::open_database(state->db, kSub);
   if (!opened || opened.value()["status"] != "ok") return fail("db_open failed");
   const fs::path file = dir / "bench.ombrel";
   const auto start = std::chrono::steady_clock::now();
@@ -71,11 +71,11 @@ int child(const std::string& step, const fs::path& dir, int megabytes) {
                             "'\"; SELECT sqlcipher_export('plain'); DETACH DATABASE plain";
     if (auto r = db::exec(db, sql.c_str()); !r) return fail(r.error().text());
   } else if (step == "export") {
-    if (auto r = transfer::export_encrypted(*state, kSub, file, kPassword); !r) {
+    if (auto r = transfer::export_encrypted(state->db, kSub, file, kPassword); !r) {
       return fail(r.error());
     }
   } else if (step == "import") {
-    auto r = transfer::import_export(*state, {kSub, file, kPassword, false});
+    auto r = transfer::import_export(state->db, {kSub, file, kPassword, false});
     if (!r) return fail(r.error());
   } else {
     return fail("unknown step " + step);

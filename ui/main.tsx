@@ -4,7 +4,7 @@ import './shell/styles.css';
 import './components/components.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { startInterfaceLanguage } from './shell/i18n';
+import { startInterfaceLanguage } from './i18n';
 import { Root } from './shell/Root';
 import { applyTheme, readTheme } from './shell/theme';
 

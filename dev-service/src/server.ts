@@ -33,6 +33,23 @@ export interface RunningServer {
   close(): Promise<void>;
 }
 
+/** The request target as a URL, or undefined when it is not one (`//`, `http://[::1`, bad port). */
+function requestUrl(target: string | undefined, base: string): URL | undefined {
+  try {
+    return new URL(target ?? '/', base);
+  } catch {
+    return undefined;
+  }
+}
+
+function decodeParams(raw: readonly string[]): string[] {
+  try {
+    return raw.map((p) => decodeURIComponent(p));
+  } catch {
+    throw new ApiError(400, 'bad_request', 'Неверный адрес запроса');
+  }
+}
+
 function reply(res: ServerResponse, out: Out): void {
   if (out === SENT) return;
   if (out === undefined) return sendEmpty(res);
@@ -76,7 +93,11 @@ export async function startServer(options: StartOptions = {}): Promise<RunningSe
   const hanging = new Set<ServerResponse>();
 
   const server = createServer((req, res) => {
-    const url = new URL(req.url ?? '/', svc.baseUrl);
+    const url = requestUrl(req.url, svc.baseUrl);
+    if (!url) {
+      sendJson(res, 400, { error: 'bad_request', message: 'Неверный адрес запроса' });
+      return;
+    }
     const path = url.pathname;
     const isControl = path.startsWith('/__test/');
     opts.log(`${req.method} ${path}`);
@@ -123,8 +144,8 @@ export async function startServer(options: StartOptions = {}): Promise<RunningSe
           throw new ApiError(404, 'not_found', 'Не найдено');
         }
         const ctx = makeCtx(req, res, url) as AuthedCtx;
-        ctx.params = (found.path.exec(path) ?? []).slice(1).map((p) => decodeURIComponent(p));
         if (found.auth) Object.assign(ctx, svc.authenticate(req));
+        ctx.params = decodeParams((found.path.exec(path) ?? []).slice(1));
         reply(res, await found.handle(ctx));
       } catch (e) {
         if (res.headersSent) {

@@ -10,8 +10,8 @@
 #include "db/keyed_open.h"
 #include "db/migrate.h"
 #include "db/sql_bridge.h"
-#include "keys/account_tag.h"
 #include "store_test_support.h"
+#include "util/account_tag.h"
 
 namespace ombrelune::db {
 namespace {
@@ -135,12 +135,12 @@ TEST(CrashTest, KilledInTheMiddleOfABatchKeepsTheLastCommittedState) {
     large.push_back({{"sql", fill}, {"params", {50000}}});
   cli.send({{"cmd", "db_batch"}, {"args", {{"statements", large}}}});
   const fs::path db =
-      data / "com.ombrelune.app" / "data" / ("ombrel_" + keys::account_tag("crash") + ".db");
+      data / "com.ombrelune.app" / "data" / ("ombrel_" + util::account_tag("crash") + ".db");
   ASSERT_TRUE(wait_for_growth(fs::path(db.string() + "-wal"), 8u << 20));
   cli.kill_hard();
 
   const Json secrets = Json::parse(read_file(data / "com.ombrelune.app" / "secrets.json"));
-  auto conn = open_keyed(db, key_from_hex(secrets["db-key-" + keys::account_tag("crash")]));
+  auto conn = open_keyed(db, key_from_hex(secrets["db-key-" + util::account_tag("crash")]));
   ASSERT_TRUE(conn.ok());
   EXPECT_EQ(q(conn.value().get(), "PRAGMA integrity_check")[0]["integrity_check"], "ok");
   EXPECT_EQ(q(conn.value().get(), "SELECT count(*) AS n FROM big")[0]["n"], 1000);

@@ -3,19 +3,19 @@
 #include <sys/stat.h>
 
 #include "db/keyed_open.h"
-#include "keys/account_tag.h"
 #include "store_test_support.h"
+#include "util/account_tag.h"
 
 namespace ombrelune::db {
 namespace {
 
 namespace fs = std::filesystem;
-using keys::account_tag;
 using testing_support::Json;
 using testing_support::read_file;
 using testing_support::Reply;
 using testing_support::TestHost;
 using testing_support::write_file;
+using util::account_tag;
 
 const Json kOk = {{"status", "ok"}, {"created", false}};
 const Json kCreated = {{"status", "ok"}, {"created", true}};
@@ -123,7 +123,7 @@ TEST(DbLifecycleTest, FailedOpenOfAnotherAccountKeepsThePreviousConnection) {
 }
 
 TEST(DbLifecycleTest, StartOverSetsTheOldFilesAsideWithTheUtcStamp) {
-  commands::HostOptions o = TestHost::with_missing_store();
+  root::HostOptions o = TestHost::with_missing_store();
   // 2026-01-05 09:30:12.345 UTC
   o.now = [] { return TimePoint(std::chrono::milliseconds(1767605412345)); };
   TestHost host(o);
@@ -188,7 +188,7 @@ TEST(DbLifecycleTest, DeleteLocalAccountRemovesOnlyThatAccount) {
 }
 
 TEST(DbLifecycleTest, NoHomeDirectoryRejectsEverything) {
-  commands::HostOptions o = TestHost::with_missing_store();
+  root::HostOptions o = TestHost::with_missing_store();
   o.app_dir = [] { return std::optional<fs::path>(); };
   TestHost host(o);
   EXPECT_FALSE(host("db_open", sub("x")).ok());

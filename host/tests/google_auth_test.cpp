@@ -18,7 +18,6 @@
 #include <optional>
 #include <thread>
 
-#include "commands/host_state.h"
 #include "commands/registry.h"
 #include "google_auth/auth_url.h"
 #include "google_auth/google_commands.h"
@@ -26,8 +25,9 @@
 #include "google_auth/redirect.h"
 #include "google_auth/sign_in_page.h"
 #include "google_auth/token_client.h"
-#include "keys/account_tag.h"
+#include "root/host_state.h"
 #include "temp_dir.h"
+#include "util/account_tag.h"
 #include "util/glib_handles.h"
 
 namespace ombrelune::google_auth {
@@ -334,11 +334,11 @@ class GoogleFlowTest : public ::testing::Test {
 protected:
   void start(Browser::Script script, TokenEndpoint::Handler answer = google_like,
              const std::function<void(GoogleOptions&)>& adjust = {}) {
-    commands::HostOptions host;
+    root::HostOptions host;
     host.app_dir = [p = dir.path()] { return std::optional(p); };
     host.secret_bus_name = "com.ombrelune.test.NoSecrets";
     host.secret_limit = 10s;
-    state = std::make_unique<commands::HostState>(std::move(host));
+    state = std::make_unique<root::HostState>(std::move(host));
     endpoint = std::make_unique<TokenEndpoint>(std::move(answer));
     browser = std::make_unique<Browser>(std::move(script));
     GoogleOptions o;
@@ -350,7 +350,7 @@ protected:
     o.token_limit = 10s;
     if (adjust) adjust(o);
     std::vector<commands::Command> cmds;
-    append_google_commands(cmds, *state, o);
+    append_google_commands(cmds, state->keys, o);
     for (auto& c : cmds)
       ASSERT_TRUE(registry.add(std::move(c)));
   }
@@ -374,7 +374,7 @@ protected:
   }
 
   std::optional<std::string> stored_refresh(const std::string& sub) {
-    auto r = state->keys.get("google-calendar-" + keys::account_tag(sub));
+    auto r = state->keys.get("google-calendar-" + util::account_tag(sub));
     EXPECT_TRUE(r.ok());
     return r.ok() ? r.value() : std::nullopt;
   }
@@ -387,7 +387,7 @@ protected:
   }
 
   TempDir dir;
-  std::unique_ptr<commands::HostState> state;
+  std::unique_ptr<root::HostState> state;
   std::unique_ptr<TokenEndpoint> endpoint;
   std::unique_ptr<Browser> browser;
   commands::Registry registry;

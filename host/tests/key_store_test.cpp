@@ -6,10 +6,11 @@
 #include <atomic>
 #include <chrono>
 
-#include "keys/account_tag.h"
 #include "keys/key_store.h"
 #include "store_test_support.h"
+#include "util/account_tag.h"
 #include "util/glib_handles.h"
+#include "util/hex.h"
 
 namespace ombrelune::keys {
 namespace {
@@ -21,6 +22,8 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::TestHost;
 using testing_support::write_file;
+using util::account_tag;
+using util::to_hex;
 
 // Unique per process and call, so runs sharing one keyring never collide.
 std::string unique_name(const std::string& base) {
@@ -371,7 +374,7 @@ TEST(KeyCommandsTest, DeviceAndSyncKeys) {
 
 TEST(KeyCommandsTest, WorkingStoreThroughTheCommands) {
   REQUIRE_KEYRING();
-  commands::HostOptions o;
+  root::HostOptions o;
   o.app_dir = nullptr;
   o.secret_limit = 10s;
   TestHost host(o);

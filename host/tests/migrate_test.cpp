@@ -4,8 +4,8 @@
 #include "db/keyed_open.h"
 #include "db/migrate.h"
 #include "db/sql_bridge.h"
-#include "keys/account_tag.h"
 #include "store_test_support.h"
+#include "util/account_tag.h"
 
 namespace ombrelune::db {
 namespace {
@@ -179,7 +179,7 @@ TEST(BackupNamesTest, ReasonReductionAndStamps) {
 
 TEST(DbBackupCommandTest, ManualBackupsKeepFivePerAccount) {
   int tick = 0;
-  commands::HostOptions o = TestHost::with_missing_store();
+  root::HostOptions o = TestHost::with_missing_store();
   o.now = [&tick] { return day(0) + std::chrono::milliseconds(tick++); };
   TestHost host(o);
   EXPECT_EQ(host.err("db_backup", {{"reason", "x"}}), "база данных не открыта");
@@ -189,7 +189,7 @@ TEST(DbBackupCommandTest, ManualBackupsKeepFivePerAccount) {
   host.ok("db_execute", {{"sql", "INSERT INTO settings(key, value) VALUES ('x', '1')"},
                          {"params", Json::array()}});
   // A copy left half-written by a killed run neither counts nor survives the next backup.
-  const fs::path stale = host.backups() / (".manual-ombrel_" + keys::account_tag("me") +
+  const fs::path stale = host.backups() / (".manual-ombrel_" + util::account_tag("me") +
                                            "_20200101T000000000Z_x.db.partial");
   std::ofstream(stale) << "truncated";
   for (const char* reason : {"a b!c", "2", "3", "4", "5", ""}) {
@@ -197,11 +197,11 @@ TEST(DbBackupCommandTest, ManualBackupsKeepFivePerAccount) {
   }
   std::vector<std::string> mine;
   int others = 0;
-  const std::string stem = "manual-ombrel_" + keys::account_tag("me") + "_";
+  const std::string stem = "manual-ombrel_" + util::account_tag("me") + "_";
   for (const auto& e : fs::directory_iterator(host.backups())) {
     const std::string name = e.path().filename();
     if (name.starts_with(stem)) mine.push_back(name);
-    if (name.starts_with("manual-ombrel_" + keys::account_tag("other"))) ++others;
+    if (name.starts_with("manual-ombrel_" + util::account_tag("other"))) ++others;
   }
   std::sort(mine.begin(), mine.end());
   ASSERT_EQ(mine.size(), 5U);
@@ -210,7 +210,7 @@ TEST(DbBackupCommandTest, ManualBackupsKeepFivePerAccount) {
   EXPECT_TRUE(mine.back().ends_with("Z_.db")) << mine.back();
   EXPECT_TRUE(mine.front().ends_with("_2.db")) << "the oldest (\"abc\") was dropped";
   // The checkpoint before the copy puts committed rows into the copied file.
-  const std::string key_hex = *host.state->keys.get("db-key-" + keys::account_tag("me")).value();
+  const std::string key_hex = *host.state->keys.get("db-key-" + util::account_tag("me")).value();
   RawKey key{};
   for (size_t i = 0; i < 32; ++i)
     key[i] = static_cast<unsigned char>(std::stoi(key_hex.substr(2 * i, 2), nullptr, 16));

@@ -4,8 +4,8 @@
 #include <optional>
 #include <thread>
 
-#include "commands/host_commands.h"
 #include "commands/registry.h"
+#include "root/host_commands.h"
 
 namespace ombrelune::commands {
 namespace {
@@ -20,8 +20,8 @@ Reply call(const Registry& r, std::string_view name, const Json& args) {
 
 class HostCommandsTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(register_host_commands(registry, state)); }
-  HostState state;
+  void SetUp() override { ASSERT_TRUE(root::register_host_commands(registry, state)); }
+  root::HostState state;
   Registry registry;
 };
 

@@ -7,6 +7,7 @@ namespace {
 
 using testing_support::Json;
 using testing_support::TestHost;
+namespace fs = std::filesystem;
 
 class SqlBridgeTest : public ::testing::Test {
 protected:
@@ -196,6 +197,81 @@ TEST_F(SqlBridgeTest, BatchIsAllOrNothing) {
   EXPECT_EQ(host.err("db_batch", {{"statements", Json::array({{{"sql", "SELECT 1"}}})}}),
             "ошибка SQLite: инструкция вернула строки; для запросов используйте db_query");
   EXPECT_EQ(execute("UPDATE t SET n = 9")["changes"], 3);
+}
+
+// What could weaken the encryption, copy the data out of the file or leave a transaction open
+// is refused before it runs, through every command, and the vault still opens with its key.
+TEST_F(SqlBridgeTest, EncryptionAttachAndTransactionControlAreRefused) {
+  const std::string refused = "ошибка SQLite: инструкция недоступна через мост SQL: настройки "
+                              "шифрования, ATTACH/DETACH, VACUUM INTO и управление транзакциями "
+                              "выполняет только приложение";
+  execute("INSERT INTO t(v) VALUES ('kept')");
+  const std::string leak = (host.dir.path() / "leak.db").string();
+  const std::vector<std::string> statements = {
+      "PRAGMA rekey = 'other'",
+      "PRAGMA main.rekey = \"x'0000000000000000000000000000000000000000000000000000000000000000'\"",
+      "PRAGMA hexrekey = '00'",
+      "PRAGMA key = 'other'",
+      "PRAGMA cipher_use_hmac = OFF",
+      "pragma CIPHER_PLAINTEXT_HEADER_SIZE = 32",
+      "PRAGMA cipher_hmac_algorithm = HMAC_SHA1",
+      "PRAGMA cipher_compatibility = 3",
+      "PRAGMA cipher_page_size = 8192",
+      "PRAGMA kdf_iter = 1",
+      "ATTACH DATABASE '" + leak + "' AS x KEY ''",
+      "ATTACH DATABASE '' AS x",
+      "DETACH DATABASE x",
+      "VACUUM INTO '" + leak + "'",
+      "VACUUM main INTO '" + leak + "'",
+      "BEGIN",
+      "BEGIN IMMEDIATE",
+      "COMMIT",
+      "END",
+      "ROLLBACK",
+      "SAVEPOINT s",
+      "RELEASE s",
+      "ROLLBACK TO s",
+  };
+  for (const std::string& sql : statements) {
+    SCOPED_TRACE(sql);
+    // SQLite already refuses VACUUM as a query and inside the batch's transaction.
+    const bool vacuum = sql.starts_with("VACUUM");
+    if (vacuum) {
+      EXPECT_FALSE(fails("db_query", sql).empty());
+      EXPECT_EQ(fails("db_execute", sql), refused);
+      continue;
+    }
+    EXPECT_EQ(fails("db_query", sql), refused);
+    EXPECT_EQ(fails("db_execute", sql), refused);
+    EXPECT_EQ(host.err("db_batch",
+                       {{"statements", Json::array({{{"sql", sql}, {"params", Json::array()}}})}}),
+              refused);
+  }
+  EXPECT_FALSE(fs::exists(leak)) << "nothing was written outside the vault";
+
+  // The host keeps what it needs: reads of harmless settings, a plain VACUUM, the batch.
+  EXPECT_EQ(query("PRAGMA user_version")[0]["user_version"], 25);
+  execute("VACUUM");
+  host.ok("db_batch", {{"statements", Json::array({{{"sql", "INSERT INTO t(v) VALUES ('batch')"},
+                                                    {"params", Json::array()}}})}});
+  // A write after a refused BEGIN is not left in an open transaction: it survives a reopen.
+  execute("INSERT INTO t(v) VALUES ('after')");
+  host.ok("db_close");
+  ASSERT_EQ(host.ok("db_open", {{"googleSub", "bridge"}})["status"], "ok");
+  EXPECT_EQ(query("SELECT v FROM t ORDER BY id").dump(),
+            R"([{"v":"kept"},{"v":"batch"},{"v":"after"}])");
+}
+
+// A value as large as a legitimate one (a 7 MB file as Base64) passes; one that would take
+// gigabytes is refused before it is built.
+TEST_F(SqlBridgeTest, ValuesAreBoundedInLength) {
+  const std::string base64(10 * 1024 * 1024 + 3, 'Q');
+  execute("INSERT INTO t(v) VALUES (?)", {base64});
+  EXPECT_EQ(query("SELECT length(v) AS n FROM t")[0]["n"], base64.size());
+  EXPECT_EQ(fails("db_query", "SELECT zeroblob(1000000000) AS z"),
+            "ошибка SQLite: string or blob too big");
+  EXPECT_EQ(fails("db_query", "SELECT length(randomblob(100000000)) AS z"),
+            "ошибка SQLite: string or blob too big");
 }
 
 TEST(SqlBridgeClosedTest, EveryCommandNeedsAnOpenDatabase) {

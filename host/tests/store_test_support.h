@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "commands/host_commands.h"
+#include "root/host_commands.h"
 #include "temp_dir.h"
 
 namespace ombrelune::testing_support {
@@ -58,13 +58,13 @@ inline Reply call(const commands::Registry& registry, std::string_view name,
 
 /// A host whose application data directory is a temp folder.
 struct TestHost {
-  explicit TestHost(commands::HostOptions options = with_missing_store()) {
+  explicit TestHost(root::HostOptions options = with_missing_store()) {
     if (!options.app_dir) options.app_dir = [p = dir.path()] { return std::optional(p); };
-    state = std::make_unique<commands::HostState>(std::move(options));
-    EXPECT_TRUE(commands::register_host_commands(registry, *state));
+    state = std::make_unique<root::HostState>(std::move(options));
+    EXPECT_TRUE(root::register_host_commands(registry, *state));
   }
-  static commands::HostOptions with_missing_store() {
-    commands::HostOptions o;
+  static root::HostOptions with_missing_store() {
+    root::HostOptions o;
     o.app_dir = nullptr;
     o.secret_bus_name = missing_store_name();
     o.secret_limit = std::chrono::seconds(10);
@@ -93,7 +93,7 @@ struct TestHost {
   fs::path secrets() const { return dir.path() / "secrets.json"; }
 
   TempDir dir;
-  std::unique_ptr<commands::HostState> state;
+  std::unique_ptr<root::HostState> state;
   commands::Registry registry;
 };
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "keys/account_tag.h"
 #include "store_test_support.h"
 #include "transfer/encrypted_export.h"
 #include "transfer/step_hook.h"
 #include "transfer/temp_files.h"
+#include "util/account_tag.h"
 
 namespace ombrelune::transfer {
 namespace {
@@ -33,8 +33,8 @@ constexpr KdfParams kCheapKdf{256, 1, 1};
 const std::set<std::string> kOldKeys = {"after_export", "child", "kept"};
 const std::set<std::string> kExportedKeys = {"kept"};
 
-commands::HostOptions options_for(const fs::path& app) {
-  commands::HostOptions o = TestHost::with_missing_store();
+root::HostOptions options_for(const fs::path& app) {
+  root::HostOptions o = TestHost::with_missing_store();
   o.app_dir = [app] { return std::optional(app); };
   return o;
 }
@@ -74,7 +74,7 @@ std::vector<fs::path> preimport_backups(const fs::path& dir) {
 
 db::RawKey account_key(const fs::path& app) {
   const Json secrets = Json::parse(testing_support::read_file(app / "secrets.json"));
-  const std::string hex = secrets["db-key-" + keys::account_tag(kSub)];
+  const std::string hex = secrets["db-key-" + util::account_tag(kSub)];
   db::RawKey key{};
   for (size_t i = 0; i < key.size(); ++i) {
     key[i] = static_cast<unsigned char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
@@ -87,7 +87,7 @@ void prepare_account(const fs::path& app, const fs::path& file) {
   TestHost host(options_for(app));
   ASSERT_EQ(host.ok("db_open", {{"googleSub", kSub}})["status"], "ok");
   put(host, "kept");
-  ASSERT_TRUE(export_encrypted(*host.state, kSub, file, kPassword, kCheapKdf).ok());
+  ASSERT_TRUE(export_encrypted(host.state->db, kSub, file, kPassword, kCheapKdf).ok());
   put(host, "after_export");
   host.ok("db_close");
 }
@@ -142,7 +142,7 @@ TEST(TransferCrashChild, RunUntilKilled) {
                             {"password", kPassword},
                             {"allowOtherAccount", false}});
   } else {
-    (void)export_encrypted(*host.state, kSub, file, kPassword, kCheapKdf);
+    (void)export_encrypted(host.state->db, kSub, file, kPassword, kCheapKdf);
   }
   FAIL() << "the hook should have killed this process at " << kill_at();
 }
@@ -219,7 +219,7 @@ TEST(TransferCrash, KilledDuringAnExportKeepsTheDatabaseAndThePreviousFile) {
     EXPECT_EQ(setting_keys(host), kOldKeys);
 
     // The next export sweeps the killed run's copy, and what it writes imports.
-    ASSERT_TRUE(export_encrypted(*host.state, kSub, file, kPassword, kCheapKdf).ok());
+    ASSERT_TRUE(export_encrypted(host.state->db, kSub, file, kPassword, kCheapKdf).ok());
     EXPECT_TRUE(temp_files(app / "data").empty());
     EXPECT_EQ(host.ok("data_import", {{"googleSub", kSub},
                                       {"path", file.string()},

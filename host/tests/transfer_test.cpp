@@ -3,6 +3,7 @@
 // nobody owns).
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -17,16 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "commands/host_commands.h"
 #include "db/connection.h"
 #include "db/keyed_open.h"
-#include "keys/account_tag.h"
+#include "root/host_commands.h"
 #include "temp_dir.h"
 #include "transfer/csv_table.h"
 #include "transfer/encrypted_export.h"
 #include "transfer/export_format.h"
 #include "transfer/open_export.h"
 #include "transfer/temp_files.h"
+#include "util/account_tag.h"
+#include "util/hex.h"
 
 namespace ombrelune::transfer {
 namespace {
@@ -61,14 +63,14 @@ struct Host {
   explicit Host(std::optional<fs::path> app = std::nullopt,
                 std::span<const db::Migration> migrations = db::compiled_migrations()) {
     const fs::path dir = app ? *app : tmp.path();
-    commands::HostOptions o;
+    root::HostOptions o;
     o.app_dir = [dir] { return std::optional(dir); };
     o.secret_bus_name = "com.ombrelune.test.NoSecrets";
     o.secret_limit = std::chrono::seconds(10);
     o.migrations = migrations;
-    state = std::make_unique<commands::HostState>(std::move(o));
+    state = std::make_unique<root::HostState>(std::move(o));
     root = dir;
-    EXPECT_TRUE(commands::register_host_commands(registry, *state));
+    EXPECT_TRUE(root::register_host_commands(registry, *state));
   }
 
   Reply call(std::string_view name, const Json& args = Json::object()) const {
@@ -117,7 +119,7 @@ struct Host {
   fs::path data() const { return root / "data"; }
   fs::path backups() const { return root / "backups"; }
   fs::path database(const std::string& sub) const {
-    return data() / ("ombrel_" + keys::account_tag(sub) + ".db");
+    return data() / ("ombrel_" + util::account_tag(sub) + ".db");
   }
   std::optional<std::string> secret(const std::string& name) const {
     std::ifstream in(root / "secrets.json");
@@ -147,7 +149,7 @@ struct Host {
 
   TempDir tmp;
   fs::path root;
-  std::unique_ptr<commands::HostState> state;
+  std::unique_ptr<root::HostState> state;
   commands::Registry registry;
 };
 
@@ -551,7 +553,7 @@ TEST(TransferExport, WritesTheFormatWithAFreshCopyKey) {
   auto opened = open_export(bytes, "паролики");
   ASSERT_TRUE(opened.ok()) << opened.error().text();
   const Meta& meta = opened.value().meta;
-  EXPECT_EQ(meta.account, keys::account_tag(sub));
+  EXPECT_EQ(meta.account, util::account_tag(sub));
   EXPECT_EQ(meta.app_version, "0.22.0");
   EXPECT_EQ(meta.schema_version, 25);
   EXPECT_TRUE(std::regex_match(
@@ -566,7 +568,7 @@ TEST(TransferExport, WritesTheFormatWithAFreshCopyKey) {
   const auto db = opened.value().database();
   write_bytes(copy, Bytes(db.begin(), db.end()));
   db::RawKey account_key{};
-  const std::string hex = *host.secret("db-key-" + keys::account_tag(sub));
+  const std::string hex = *host.secret("db-key-" + util::account_tag(sub));
   db::RawKey copy_key{};
   for (size_t i = 0; i < 32; ++i) {
     account_key[i] = static_cast<unsigned char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
@@ -603,7 +605,7 @@ TEST(TransferImport, RoundTripIntoTheSameAccount) {
   host.export_to(sub, first);
   host.export_to(sub, second);
   EXPECT_NE(read_bytes(first), read_bytes(second));
-  const auto key_before = host.secret("db-key-" + keys::account_tag(sub));
+  const auto key_before = host.secret("db-key-" + util::account_tag(sub));
 
   host.put("c", "3");
   EXPECT_EQ(host.import_from(sub, first, "wrong password").error(), kBadPassword);
@@ -612,7 +614,7 @@ TEST(TransferImport, RoundTripIntoTheSameAccount) {
   EXPECT_EQ(host.import_from(sub, first).value(), Json({{"status", "ok"}}));
   EXPECT_EQ(host.settings(), exported);
   EXPECT_EQ(host.backups_with("_preimport.db").size(), 1u);
-  EXPECT_EQ(host.secret("db-key-" + keys::account_tag(sub)), key_before);
+  EXPECT_EQ(host.secret("db-key-" + util::account_tag(sub)), key_before);
   EXPECT_TRUE(host.temp_files().empty());
 
   host.put("d", "4");
@@ -638,7 +640,7 @@ TEST(TransferImport, AnotherAccountAsksFirstThenTakesTheCurrentKey) {
 
   host.open("sub-b");
   host.put("from", "b");
-  const auto key_b = host.secret("db-key-" + keys::account_tag("sub-b"));
+  const auto key_b = host.secret("db-key-" + util::account_tag("sub-b"));
   EXPECT_EQ(host.import_from("sub-b", file).value(),
             Json({{"status", "other_account"}, {"created_at", created_at}}));
   EXPECT_EQ(host.settings()[0]["value"], "b"); // nothing changed
@@ -646,7 +648,7 @@ TEST(TransferImport, AnotherAccountAsksFirstThenTakesTheCurrentKey) {
 
   EXPECT_EQ(host.import_from("sub-b", file, kPassword, true).value(), Json({{"status", "ok"}}));
   EXPECT_EQ(host.settings()[0]["value"], "a");
-  EXPECT_EQ(host.secret("db-key-" + keys::account_tag("sub-b")), key_b);
+  EXPECT_EQ(host.secret("db-key-" + util::account_tag("sub-b")), key_b);
   // Account a's own file is untouched.
   host.open("sub-a");
   EXPECT_EQ(host.settings()[0]["value"], "a");
@@ -665,17 +667,17 @@ TEST(TransferImport, OutOfKeyMissingCreatesAKeyAndKeepsTheUnreadableFile) {
   host.ok("db_close");
   // The key store loses the key: the file stays, unreadable.
   Json secrets = Json::parse(std::ifstream(host.root / "secrets.json"));
-  secrets.erase("db-key-" + keys::account_tag("sub-k"));
+  secrets.erase("db-key-" + util::account_tag("sub-k"));
   std::ofstream(host.root / "secrets.json") << secrets.dump();
   EXPECT_EQ(host.ok("db_open", {{"googleSub", "sub-k"}})["status"], "key_missing");
   const Bytes unreadable = read_bytes(host.database("sub-k"));
 
   EXPECT_EQ(host.import_from("sub-k", file).value(), Json({{"status", "ok"}}));
-  ASSERT_TRUE(host.secret("db-key-" + keys::account_tag("sub-k")));
+  ASSERT_TRUE(host.secret("db-key-" + util::account_tag("sub-k")));
   EXPECT_EQ(host.settings(), Json::parse(R"([{"key":"kept","value":"yes"}])"));
   const auto backups = host.backups_with("_preimport.db");
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_TRUE(backups[0].starts_with("manual-ombrel_" + keys::account_tag("sub-k") + "_"));
+  EXPECT_TRUE(backups[0].starts_with("manual-ombrel_" + util::account_tag("sub-k") + "_"));
   EXPECT_EQ(read_bytes(host.backups() / backups[0]), unreadable);
 }
 
@@ -718,14 +720,14 @@ Bytes keyed_database(const fs::path& path, const db::RawKey& key, const char* sq
 TEST(TransferImport, FailuresLeaveTheOpenDatabaseAndNoTemporaryFile) {
   Host host;
   const std::string sub = "sub-fail";
-  const std::string tag = keys::account_tag(sub);
+  const std::string tag = util::account_tag(sub);
   host.open(sub);
   host.put("stay", "here");
   const Json before = host.settings();
 
   db::RawKey key{};
   key.fill(7);
-  const std::string key_hex = keys::to_hex(key.data(), key.size());
+  const std::string key_hex = util::to_hex(key.data(), key.size());
   const struct {
     const char* name;
     Bytes file;
@@ -771,6 +773,28 @@ TEST(TransferImport, FailuresLeaveTheOpenDatabaseAndNoTemporaryFile) {
   EXPECT_EQ(host.settings(), before);
 }
 
+// A device, a pipe or a folder could be read without end (or not at all): refused before
+// reading, the open database untouched.
+TEST(TransferImport, WhatIsNotARegularFileIsRefusedUnread) {
+  Host host;
+  const std::string sub = "sub-device";
+  host.open(sub);
+  host.put("stay", "here");
+  const Json before = host.settings();
+  const fs::path zero = host.tmp.path() / "zero.ombrel";
+  fs::create_symlink("/dev/zero", zero);
+  const fs::path fifo = host.tmp.path() / "pipe.ombrel";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = host.tmp.path() / "folder.ombrel";
+  fs::create_directory(folder);
+  for (const fs::path& path : {zero, fifo, folder}) {
+    EXPECT_EQ(host.import_from(sub, path).error(), "ошибка файловой системы: это не обычный файл")
+        << path;
+  }
+  EXPECT_EQ(host.settings(), before);
+  EXPECT_TRUE(host.temp_files().empty());
+}
+
 TEST(TransferImport, AFailedBackupLeavesTheOldFileAndNoTemporaryFile) {
   Host host;
   const std::string sub = "sub-backup";
@@ -801,7 +825,7 @@ TEST(TransferImport, ThePreimportBackupKeepsALogLeftByAKilledRun) {
   Host host;
   host.open("sub-log");
   host.ok("db_close");
-  const std::string hex = *host.secret("db-key-" + keys::account_tag("sub-log"));
+  const std::string hex = *host.secret("db-key-" + util::account_tag("sub-log"));
   db::RawKey key{};
   for (size_t i = 0; i < 32; ++i) {
     key[i] = static_cast<unsigned char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
@@ -895,7 +919,7 @@ TEST(TransferIndependentReader, DecryptsAnExportWrittenByTheHost) {
   EXPECT_EQ((*read)["rows"], host.settings());
   const Json& meta = (*read)["meta"];
   EXPECT_EQ(meta["format"], 1);
-  EXPECT_EQ(meta["account"], keys::account_tag("sub-python"));
+  EXPECT_EQ(meta["account"], util::account_tag("sub-python"));
   EXPECT_EQ(meta["schema_version"], 25);
   EXPECT_TRUE((*read)["meta_text"].get<std::string>().starts_with(R"({"format":1,"account":)"));
 }

@@ -17,12 +17,12 @@
 #include <netinet/in.h>
 #include <thread>
 
-#include "app/updater.h"
-#include "app/updater_feed.h"
-#include "app/updater_minisign.h"
 #include "build_config.h"
+#include "updater/feed.h"
+#include "updater/minisign.h"
+#include "updater/updater.h"
 
-namespace ombrelune::app {
+namespace ombrelune::updater {
 namespace {
 
 namespace fs = std::filesystem;
@@ -457,7 +457,7 @@ protected:
     c.current_version = "0.22.0";
     c.check_limit = std::chrono::milliseconds(2000);
     c.download_limit = std::chrono::milliseconds(5000);
-    c.executable = [this]() -> Result<fs::path, std::string> { return exe_; };
+    c.executable = [this]() -> Result<fs::path, UpdaterError> { return exe_; };
     return c;
   }
   std::string feed() const { return server_.base() + "/updates/latest.json"; }
@@ -481,7 +481,7 @@ TEST_F(UpdaterFlowTest, NoNewerVersionFindsNothing) {
     publish(version, package_, dev_.sign(package_, true));
     Updater updater(config({feed()}));
     auto r = updater.check();
-    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r) << r.error().text();
     EXPECT_FALSE(r.value()) << version;
   }
 }
@@ -490,13 +490,13 @@ TEST_F(UpdaterFlowTest, NewerVersionIsFoundAndInstalledInPlace) {
   publish("0.23.0", package_, dev_.sign(package_, true));
   Updater updater(config({feed()}));
   auto found = updater.check();
-  ASSERT_TRUE(found) << found.error();
+  ASSERT_TRUE(found) << found.error().text();
   ASSERT_TRUE(found.value());
   EXPECT_EQ(found.value()->version, "0.23.0");
   EXPECT_EQ(found.value()->notes, "Исправления");
 
   auto installed = updater.install();
-  ASSERT_TRUE(installed) << installed.error();
+  ASSERT_TRUE(installed) << installed.error().text();
   EXPECT_EQ(installed.value(), exe_);
   EXPECT_EQ(updater.installed(), exe_);
   EXPECT_EQ(read_file(exe_), std::string(package_.begin(), package_.end()));
@@ -508,14 +508,14 @@ TEST_F(UpdaterFlowTest, InstallWithoutAPriorCheckChecksFirst) {
   publish("0.23.0", package_, dev_.sign(package_, false));
   Updater updater(config({feed()}));
   auto installed = updater.install();
-  ASSERT_TRUE(installed) << installed.error();
+  ASSERT_TRUE(installed) << installed.error().text();
   EXPECT_EQ(read_file(exe_), std::string(package_.begin(), package_.end()));
 
   publish("0.22.0", package_, dev_.sign(package_, true));
   Updater current(config({feed()}));
   auto nothing = current.install();
   ASSERT_FALSE(nothing);
-  EXPECT_EQ(nothing.error(), updater_text::kNothingToInstall);
+  EXPECT_EQ(nothing.error().text(), updater_text::kNothingToInstall);
 }
 
 TEST_F(UpdaterFlowTest, ARefusedPackageLeavesTheOldExecutableUntouched) {
@@ -537,7 +537,7 @@ TEST_F(UpdaterFlowTest, ARefusedPackageLeavesTheOldExecutableUntouched) {
     Updater updater(config({feed()}));
     auto r = updater.install();
     ASSERT_FALSE(r) << c.name;
-    EXPECT_EQ(r.error(), updater_text::kBadSignature) << c.name;
+    EXPECT_EQ(r.error().text(), updater_text::kBadSignature) << c.name;
     EXPECT_EQ(read_file(exe_), "old executable") << c.name;
     EXPECT_FALSE(updater.installed()) << c.name;
     EXPECT_THAT(leftovers(), ::testing::IsEmpty()) << c.name;
@@ -555,7 +555,7 @@ TEST_F(UpdaterFlowTest, FailsOverToTheFallbackFeed) {
         server_.base() + "/hang/updates/latest.json"}) {
     Updater updater(config({first, feed()}));
     auto r = updater.check();
-    ASSERT_TRUE(r) << first << ": " << r.error();
+    ASSERT_TRUE(r) << first << ": " << r.error().text();
     ASSERT_TRUE(r.value()) << first;
     EXPECT_EQ(r.value()->version, "0.23.0");
   }
@@ -570,7 +570,7 @@ TEST_F(UpdaterFlowTest, UnreachableOrSilentServiceFailsWithinTheLimit) {
     auto r = updater.check();
     const auto took = std::chrono::steady_clock::now() - started;
     ASSERT_FALSE(r) << only;
-    EXPECT_THAT(r.error(), ::testing::StartsWith(updater_text::kCheckFailed));
+    EXPECT_THAT(r.error().text(), ::testing::StartsWith(updater_text::kCheckFailed));
     EXPECT_LT(took, std::chrono::milliseconds(4000)) << only;
   }
 }
@@ -583,10 +583,10 @@ TEST_F(UpdaterFlowTest, WithoutAKeyNothingIsCheckedOrInstalled) {
     Updater updater(c);
     auto checked = updater.check();
     ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.error(), updater_text::kNoKey);
+    EXPECT_EQ(checked.error().text(), updater_text::kNoKey);
     auto installed = updater.install();
     ASSERT_FALSE(installed);
-    EXPECT_EQ(installed.error(), updater_text::kNoKey);
+    EXPECT_EQ(installed.error().text(), updater_text::kNoKey);
   }
   EXPECT_EQ(server_.hits("/updates/latest.json"), 0);
   EXPECT_EQ(read_file(exe_), "old executable");
@@ -603,12 +603,13 @@ TEST_F(UpdaterFlowTest, ASystemWideInstallIsSentToThePackageManager) {
   }
   for (const auto& target : targets) {
     auto c = config({feed()});
-    c.executable = [target]() -> Result<fs::path, std::string> { return target; };
+    c.executable = [target]() -> Result<fs::path, UpdaterError> { return target; };
     Updater updater(c);
     auto r = updater.install();
     ASSERT_FALSE(r) << target;
-    EXPECT_EQ(r.error(), std::string(updater_text::kNotWritable) + target.parent_path().string() +
-                             updater_text::kUsePackageManager);
+    EXPECT_EQ(r.error().text(), std::string(updater_text::kNotWritable) +
+                                    target.parent_path().string() +
+                                    updater_text::kUsePackageManager);
   }
   EXPECT_EQ(server_.hits("/packages/ombrelune-0.23.0"), 0);
   fs::permissions(dir_, fs::perms(0755));
@@ -619,7 +620,7 @@ TEST_F(UpdaterFlowTest, ReplacementKeepsTheModeAndIsAllOrNothing) {
   fs::permissions(exe_, fs::perms(0750));
   {
     auto pending = PendingReplacement::open(exe_);
-    ASSERT_TRUE(pending) << pending.error();
+    ASSERT_TRUE(pending) << pending.error().text();
     EXPECT_EQ(leftovers().size(), 1U); // the temporary file, not yet visible as the program
     EXPECT_EQ(read_file(exe_), "old executable");
   } // dropped without a commit
@@ -635,4 +636,4 @@ TEST_F(UpdaterFlowTest, ReplacementKeepsTheModeAndIsAllOrNothing) {
 }
 
 } // namespace
-} // namespace ombrelune::app
+} // namespace ombrelune::updater

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "commands/host_commands.h"
+#include "commands/call_json.h"
+#include "root/host_commands.h"
 
 namespace {
 
@@ -15,10 +16,12 @@ using ombrelune::commands::Json;
 using ombrelune::commands::Reply;
 
 Json run_line(const ombrelune::commands::Registry& registry, const std::string& line) {
-  Json call = Json::parse(line, nullptr, /*allow_exceptions=*/false);
-  if (call.is_discarded() || !call.is_object() || !call.contains("cmd") ||
-      !call["cmd"].is_string()) {
-    return Json{{"err", "строка не является вызовом {\"cmd\": …, \"args\": …}"}};
+  const std::string not_a_call = "строка не является вызовом {\"cmd\": …, \"args\": …}";
+  auto parsed = ombrelune::commands::parse_call_json(line, not_a_call);
+  if (!parsed) return Json{{"err", parsed.error()}};
+  Json& call = parsed.value();
+  if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+    return Json{{"err", not_a_call}};
   }
   const Json args = call.value("args", Json(nullptr));
   std::optional<Json> out;
@@ -35,9 +38,9 @@ Json run_line(const ombrelune::commands::Registry& registry, const std::string& 
 
 int main() {
   std::ios::sync_with_stdio(false);
-  static ombrelune::commands::HostState state; // outlives detached workers at exit
+  static ombrelune::root::HostState state; // outlives detached workers at exit
   ombrelune::commands::Registry registry;
-  if (auto r = ombrelune::commands::register_host_commands(registry, state); !r) {
+  if (auto r = ombrelune::root::register_host_commands(registry, state); !r) {
     std::cerr << "ошибка запуска приложения: " << r.error() << '\n';
     return 1;
   }

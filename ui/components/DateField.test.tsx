@@ -2,7 +2,7 @@ import { cleanup, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { useState } from 'react';
 import type { Language } from '@core/format/language';
-import { I18nProvider } from '../shell/i18n/I18nProvider';
+import { I18nProvider } from '../i18n/I18nProvider';
 import { DateField } from './DateField';
 
 afterEach(cleanup);

@@ -11,7 +11,7 @@ import {
   Label,
   Text,
 } from 'react-aria-components';
-import { useI18n } from '../shell/i18n';
+import { useI18n } from '../i18n';
 
 function toCalendarDate(value: string): CalendarDate | null {
   if (!/^\d{4}-\d{2}-\d{2}$/.test(value)) return null;

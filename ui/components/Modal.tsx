@@ -9,7 +9,7 @@ import {
   Modal as AriaModal,
   ModalOverlay,
 } from 'react-aria-components';
-import { useT } from '../shell/i18n';
+import { useT } from '../i18n';
 
 // The first place to type, if any, gets the focus; otherwise the dialog itself holds it.
 const FIRST_FIELD =

@@ -224,4 +224,50 @@ describe.skipIf(!storeReady)('GoalRepository through bridge-cli (needs the store
     expect(data.goals).toHaveLength(3);
     expect(data.progress[p.id]).toBe(70);
   });
+
+  it('writes the monthly review in one transaction each step: a failed "Готово" leaves nothing to repeat', async () => {
+    const a = await goals.create({ level: 'month', title: 'a', area: 'health' });
+    const b = await goals.create({ level: 'month', title: 'b', area: 'health' });
+    const c = await goals.create({ level: 'month', title: 'c', area: 'health' });
+    await goals.applyReviewChanges([
+      { id: a.id, kind: 'status', status: 'done' },
+      { id: b.id, kind: 'due', due_date: '2024-05-31' },
+      { id: c.id, kind: 'status', status: 'dropped', reason: 'Обзор месяца' },
+    ]);
+    expect(await goals.get(a.id)).toMatchObject({ status: 'done', status_reason: null });
+    expect(await goals.get(b.id)).toMatchObject({ status: 'active', due_date: '2024-05-31' });
+    expect(await goals.get(c.id)).toMatchObject({
+      status: 'dropped',
+      status_reason: 'Обзор месяца',
+    });
+
+    const month = () =>
+      raw("SELECT value FROM settings WHERE key = 'goals.last_review_month'").then(
+        (rows) => rows[0]?.value ?? null,
+      );
+    const before = await month();
+    const newTitles = async () =>
+      (await goals.list({ where: { level: 'month', due_date: '2024-05-31' } }))
+        .map((g) => g.title)
+        .filter((t) => t !== 'b')
+        .sort();
+    // The second insert fails: neither the first goal nor the reviewed month is stored.
+    await db.execute(
+      "CREATE TEMP TRIGGER review_fault BEFORE INSERT ON goals WHEN NEW.title = 'Второй' BEGIN SELECT RAISE(ABORT, 'сбой'); END",
+    );
+    try {
+      await expect(goals.finishReview('2024-05', ['Первый', 'Второй'])).rejects.toThrow('сбой');
+    } finally {
+      await db.execute('DROP TRIGGER review_fault');
+    }
+    expect(await newTitles()).toEqual([]);
+    expect(await month()).toBe(before);
+    // "Готово" again: each goal once, due on the last day, and the month marked reviewed.
+    await goals.finishReview('2024-05', ['Первый', 'Второй']);
+    expect(await newTitles()).toEqual(['Второй', 'Первый']);
+    expect(await month()).toBe('"2024-05"');
+    expect(await goals.list({ where: { title: 'Первый' } })).toEqual([
+      expect.objectContaining({ level: 'month', area: 'personal', status: 'active' }),
+    ]);
+  });
 });

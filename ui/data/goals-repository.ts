@@ -3,6 +3,7 @@
 import {
   checkMove,
   goalProgressMap,
+  lastDayOfMonth,
   moveErrorText,
   NEW_GOAL_DEFAULTS,
   sortGoals,
@@ -10,10 +11,10 @@ import {
   type GoalFields,
   type GoalStatus,
   type MoveReason,
+  type ReviewChange,
 } from '@core/goals';
 import type { DatabaseClient } from './database-client';
 import { DataError } from './errors';
-import { db as sharedDb } from './instances';
 import { fromSqlBool, type SqlRow } from './sql';
 import { TableRepository, type ListOptions, type TableRepositoryDeps } from './table-repository';
 
@@ -143,6 +144,45 @@ export class GoalRepository extends TableRepository<Goal, Partial<GoalFields>> {
     ]);
   }
 
+  /** Step one of the monthly review: every status and due-date change in one transaction. */
+  async applyReviewChanges(changes: readonly ReviewChange[]): Promise<void> {
+    if (changes.length === 0) return;
+    await this.db.batch(
+      changes.map((c) =>
+        c.kind === 'due'
+          ? this.updateStatement(c.id, { due_date: c.due_date })
+          : this.updateStatement(c.id, {
+              status: c.status,
+              status_reason: c.status === 'dropped' ? c.reason : null,
+            }),
+      ),
+    );
+  }
+
+  /**
+   * "Готово" of the monthly review: the new month goals (due on the last day of the month) and
+   * the reviewed month in one transaction, so a retry after a failure never creates them twice.
+   */
+  async finishReview(month: string, titles: readonly string[]): Promise<void> {
+    const due = lastDayOfMonth(month);
+    await this.db.batch([
+      ...titles.map(
+        (title) =>
+          this.insertStatement({
+            ...NEW_GOAL_DEFAULTS,
+            level: 'month',
+            area: 'personal',
+            title,
+            due_date: due,
+          }).statement,
+      ),
+      {
+        sql: 'INSERT INTO settings(key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value',
+        params: ['goals.last_review_month', JSON.stringify(month)],
+      },
+    ]);
+  }
+
   /** A goal is never deleted without detaching its children. */
   override softDelete(id: string): Promise<void> {
     return this.deleteGoal(id);
@@ -228,5 +268,3 @@ export class GoalRepository extends TableRepository<Goal, Partial<GoalFields>> {
     );
   }
 }
-
-export const goalRepository = new GoalRepository(sharedDb);

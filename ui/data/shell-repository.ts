@@ -22,7 +22,14 @@ export interface SidebarJournal {
 const STARTED_TABLES = ['goals', 'tasks', 'fin_transactions', 'health_food', 'health_weight'];
 
 export class ShellRepository {
-  constructor(private readonly db: DatabaseClient) {}
+  /**
+   * `onWrite` runs after each successful write: the onboarding's answers are the first data of
+   * a new vault, and the jobs that carry data off the device wait for it.
+   */
+  constructor(
+    private readonly db: DatabaseClient,
+    private readonly onWrite: () => void = () => undefined,
+  ) {}
 
   /** Sex, birth year and height all set. */
   async profileComplete(): Promise<boolean> {
@@ -50,6 +57,7 @@ export class ShellRepository {
          height_cm = COALESCE(excluded.height_cm, height_cm)`,
       [answers.sex ?? null, answers.birthYear ?? null, answers.heightCm ?? null],
     );
+    this.onWrite();
   }
 
   /** The weight of a day; a second entry for the same day replaces the first. */
@@ -60,6 +68,7 @@ export class ShellRepository {
        ON CONFLICT(date) DO UPDATE SET kg = excluded.kg, updated_at = excluded.updated_at`,
       [newId(), date, kg, now, now],
     );
+    this.onWrite();
   }
 
   visibleJournals(): Promise<SidebarJournal[]> {

@@ -19,5 +19,3 @@ export class HostSyncKeyStore {
     await this.call<null>('sync_key_delete', { googleSub });
   }
 }
-
-export const hostSyncKeyStore = new HostSyncKeyStore();

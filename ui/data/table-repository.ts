@@ -2,7 +2,7 @@
 // `id`, `created_at`/`updated_at` and, for soft-deleting tables, `deleted_at`.
 
 import { nowIso } from '@core/time';
-import type { DatabaseClient } from './database-client';
+import type { DatabaseClient, Statement } from './database-client';
 import { DataError, dataErrorText } from './errors';
 import { newId as defaultNewId, systemClock, type Clock } from './runtime';
 import { checkSqlName, placeholders, toSqlParam, type SqlParam, type SqlRow } from './sql';
@@ -117,16 +117,36 @@ export class TableRepository<Row = EntityRow & SqlRow, Input = Partial<Row>> {
     return rows[0] ? this.fromRow(rows[0]) : null;
   }
 
-  /** Inserts a row (with `id` when given, e.g. a fixed id) and returns it as read back. */
-  async create(fields: Input, id?: string): Promise<Row> {
+  /** The INSERT of a new row, for a batch; `id` is the row's id. */
+  protected insertStatement(fields: Input, id?: string): { id: string; statement: Statement } {
     const rowId = id ?? this.makeId();
     const now = this.now();
     const { names, params } = this.assignments(fields);
     const columns = ['id', ...names, 'created_at', 'updated_at'];
-    await this.db.execute(
-      `INSERT INTO ${this.table} (${columns.join(', ')}) VALUES (${placeholders(columns.length)})`,
-      [rowId, ...params, now, now],
-    );
+    return {
+      id: rowId,
+      statement: {
+        sql: `INSERT INTO ${this.table} (${columns.join(', ')}) VALUES (${placeholders(columns.length)})`,
+        params: [rowId, ...params, now, now],
+      },
+    };
+  }
+
+  /** The UPDATE of the patched columns and `updated_at` of a visible row, for a batch. */
+  protected updateStatement(id: string, patch: Partial<Input>): Statement {
+    const { names, params } = this.assignments(patch);
+    const sets = [...names.map((n) => `${n} = ?`), 'updated_at = ?'];
+    const visible = this.softDeleting ? ' AND deleted_at IS NULL' : '';
+    return {
+      sql: `UPDATE ${this.table} SET ${sets.join(', ')} WHERE id = ?${visible}`,
+      params: [...params, this.now(), id],
+    };
+  }
+
+  /** Inserts a row (with `id` when given, e.g. a fixed id) and returns it as read back. */
+  async create(fields: Input, id?: string): Promise<Row> {
+    const { id: rowId, statement } = this.insertStatement(fields, id);
+    await this.db.execute(statement.sql, statement.params);
     const row = await this.get(rowId);
     if (!row) throw new DataError(dataErrorText.notCreated);
     return row;
@@ -134,13 +154,8 @@ export class TableRepository<Row = EntityRow & SqlRow, Input = Partial<Row>> {
 
   /** Sets the patched columns and `updated_at` on a visible row; fails if there is none. */
   async update(id: string, patch: Partial<Input>): Promise<Row> {
-    const { names, params } = this.assignments(patch);
-    const sets = [...names.map((n) => `${n} = ?`), 'updated_at = ?'];
-    const visible = this.softDeleting ? ' AND deleted_at IS NULL' : '';
-    const result = await this.db.execute(
-      `UPDATE ${this.table} SET ${sets.join(', ')} WHERE id = ?${visible}`,
-      [...params, this.now(), id],
-    );
+    const statement = this.updateStatement(id, patch);
+    const result = await this.db.execute(statement.sql, statement.params);
     if (result.changes === 0) throw new DataError(dataErrorText.notFound);
     const row = await this.get(id);
     if (!row) throw new DataError(dataErrorText.notFound);

@@ -2,7 +2,7 @@
 // mounts once for the whole application. The shell reads only this, never a section's files.
 
 import type { ComponentType } from 'react';
-import type { TranslationKey } from '../shell/i18n';
+import type { TranslationKey } from '../i18n';
 import type { SessionState } from '../shell/session-store';
 
 /** What every section page receives from the shell. */

@@ -7,15 +7,14 @@ import { HashRouter, NavLink, Route, Routes, useNavigate, useParams } from 'reac
 import { EmptyState } from '../components/EmptyState';
 import { journalsKeys } from '../data/query';
 import { todayIn } from '../data/runtime';
-import { useSetting } from '../data/settings-hooks';
-import { useI18n, type TranslationKey } from './i18n';
+import { useI18n, type TranslationKey } from '../i18n';
 import { SectionIcon } from './icons';
-import { sessionStore, shellRepository } from './instances';
 import { BotWelcome, CommandPalette, Onboarding, UpdateNotice } from './Overlays';
 import { PageFrame } from './PageFrame';
 import { mottoKey, sectionForDigit, visibleSections, SECTIONS, type Section } from './sections';
 import type { SessionState } from './session-store';
 import { usePhotos, useTheme, type ThemeChoice } from './theme';
+import { useSetting, sessionStore, shellRepository } from '../instances';
 
 /** A section whose page has not been built yet: its title, motto and an honest note. */
 function SectionPlaceholder({ section }: { section: Section }) {

@@ -2,14 +2,14 @@
 
 import { useState } from 'react';
 import { passwordCheck } from '@core/password';
-import { deviceSync } from '../account/sync/instance';
 import { errorText } from '../data/errors';
 import { hostServices, type FileFilter } from '../data/host-services';
 import { EXPORT_EXTENSION, exportDate, exportFileName, passwordProblem } from './data-transfer';
 import { Modal } from '../components/Modal';
 import { PasswordField } from '../components/PasswordField';
-import { useI18n } from './i18n';
-import { showError, showToast } from './toasts';
+import { useI18n } from '../i18n';
+import { showError, showToast } from '../components/toasts';
+import { deviceSync } from '../instances';
 
 function exportFilter(name: string): FileFilter[] {
   return [{ name, extensions: [EXPORT_EXTENSION] }];

@@ -3,9 +3,9 @@
 import { useState } from 'react';
 import loginPicture from '../../assets/bg/login.webp';
 import { ImportDialog } from './DataDialogs';
-import { useI18n, type TranslateFn } from './i18n';
-import { sessionStore } from './instances';
+import { useI18n, type TranslateFn } from '../i18n';
 import type { SessionState } from './session-store';
+import { sessionStore } from '../instances';
 
 export function LoadingScreen() {
   const { t } = useI18n();

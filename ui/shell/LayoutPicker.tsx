@@ -1,8 +1,8 @@
 // Which sections and parts of Health the user wants: shared by onboarding and the account page.
 
-import { useI18n } from './i18n';
+import { useI18n } from '../i18n';
 import { ALWAYS_VISIBLE, HEALTH_MODULES, SECTIONS, type HealthModule } from './sections';
-import type { TranslationKey } from './i18n';
+import type { TranslationKey } from '../i18n';
 
 export interface LayoutChoice {
   hiddenSections: string[];

@@ -5,14 +5,13 @@ import { useEffect, useId, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { errorText } from '../data/errors';
 import { hostServices } from '../data/host-services';
-import { databaseLifecycle, settingsRepository } from '../data/instances';
 import { todayIn } from '../data/runtime';
 import { Modal } from '../components/Modal';
-import { useI18n } from './i18n';
-import { shellRepository } from './instances';
+import { useI18n } from '../i18n';
 import { LayoutPicker, type LayoutChoice } from './LayoutPicker';
 import { onboardingProblems, onboardingWrites, type OnboardingInput } from './onboarding';
 import { filterSections, normaliseHidden, type Section } from './sections';
+import { databaseLifecycle, settingsRepository, shellRepository } from '../instances';
 
 export function CommandPalette({
   sections,

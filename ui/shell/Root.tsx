@@ -2,13 +2,11 @@
 
 import { QueryClientProvider } from '@tanstack/react-query';
 import { useEffect, useSyncExternalStore } from 'react';
-import { startDeviceSync } from '../account/sync/instance';
-import { queryClient } from '../data/instances';
 import { AppLayout } from './AppLayout';
 import { DatabaseScreen, LoadingScreen, SignInScreen } from './GateScreens';
-import { LanguagePicker } from './i18n';
-import { sessionStore } from './instances';
-import { Toaster } from './toasts';
+import { LanguagePicker } from './LanguagePicker';
+import { Toaster } from '../components/toasts';
+import { startDeviceSync, queryClient, sessionStore } from '../instances';
 
 let started = false;
 

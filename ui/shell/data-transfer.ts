@@ -1,7 +1,7 @@
 // Rules of the export and import dialogs that do not depend on the screen.
 
 import { MIN_PASSWORD_CHARS, passwordCheck } from '@core/password';
-import { translate } from './i18n';
+import { translate } from '../i18n';
 export const EXPORT_EXTENSION = 'ombrel';
 
 /** "ombrel-YYYY-MM-DD.<ext>" with the current UTC date. */

@@ -1,7 +1,7 @@
 // The first-run answers: parsing, the range checks and what "Начать" writes.
 
 import type { ProfileAnswers } from '../data/shell-repository';
-import type { TranslationKey } from './i18n';
+import type { TranslationKey } from '../i18n';
 
 export interface OnboardingInput {
   sex: '' | 'm' | 'f';

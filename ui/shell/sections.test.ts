@@ -8,7 +8,7 @@ import {
   todayMottoKey,
   visibleSections,
 } from './sections';
-import { translateIn } from './i18n';
+import { translateIn } from '../i18n';
 
 const ids = (list: readonly { id: string }[]) => list.map((s) => s.id);
 const ALL_BUT_KEPT = SECTIONS.map((s) => s.id).filter((id) => id !== 'today' && id !== 'account');

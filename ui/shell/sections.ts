@@ -1,7 +1,7 @@
 // Rules over the section registry: hiding sections, the palette filter, Ctrl+digit and mottos.
 
 import { SECTIONS, type SectionEntry } from '../sections';
-import type { TranslationKey } from './i18n';
+import type { TranslationKey } from '../i18n';
 
 export { SECTIONS };
 export type Section = SectionEntry;

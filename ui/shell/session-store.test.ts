@@ -2,7 +2,7 @@
 import { createServer } from 'node:net';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startServer, type RunningServer } from '../../dev-service/src/server';
-import { ApiClient, NoConnectionError } from '../account/api-client';
+import { ApiClient, NoConnectionError } from '../service/api-client';
 import type { OpenStatus } from '../data/database-client';
 import type { Session } from '../data/host-services';
 import {
@@ -10,6 +10,7 @@ import {
   platformOf,
   stateFromOpenReply,
   type HostAccess,
+  type SessionStoreDeps,
   type Status,
 } from './session-store';
 
@@ -65,15 +66,22 @@ function fakeHost(
   return { host, vault, calls };
 }
 
-function makeStore(parts: ReturnType<typeof fakeHost>, baseUrls = [service.url]) {
+function makeStore(
+  parts: ReturnType<typeof fakeHost>,
+  baseUrls = [service.url],
+  options: { fetch?: typeof fetch } & Partial<SessionStoreDeps> = {},
+) {
+  const { fetch: doFetch, ...deps } = options;
   const store = new SessionStore({
-    api: new ApiClient({ baseUrls }),
+    api: new ApiClient({ baseUrls, fetch: doFetch }),
     host: parts.host,
     vault: parts.vault,
     googleClientId: 'id',
     googleClientSecret: 'secret',
     userAgent: 'Mozilla/5.0 (X11; Linux x86_64)',
     pollIntervalMs: 10,
+    reconnectDelayMs: { first: 60_000, max: 60_000 },
+    ...deps,
   });
   const seen: Status[] = [];
   store.subscribe(() => {
@@ -81,6 +89,33 @@ function makeStore(parts: ReturnType<typeof fakeHost>, baseUrls = [service.url])
     if (seen[seen.length - 1] !== s) seen.push(s);
   });
   return { store, seen };
+}
+
+/** Whether the service still honours a refresh token (asking rotates it). */
+async function honoured(refresh: string): Promise<boolean> {
+  const r = await fetch(`${service.url}/auth/refresh`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ refresh }),
+  });
+  return r.status === 200;
+}
+
+/** A fetch whose answers to one path wait until released; the service has answered already. */
+function heldFetch(path: string) {
+  let release: () => void = () => undefined;
+  const released = new Promise<void>((done) => (release = done));
+  const replies: Record<string, unknown>[] = [];
+  let sent = 0;
+  const doFetch: typeof fetch = async (input, init) => {
+    const response = await fetch(input, init);
+    if (!String(input).endsWith(path)) return response;
+    sent += 1;
+    replies.push((await response.clone().json()) as Record<string, unknown>);
+    await released;
+    return response;
+  };
+  return { doFetch, release, replies, sent: () => sent };
 }
 
 async function until(check: () => boolean): Promise<void> {
@@ -124,8 +159,12 @@ describe('open reply mapping', () => {
       'db_error',
       'сбой миграции 0007',
     ],
+    // A status this interface does not know shows the error screen instead of loading forever.
+    [{ status: 'disk_full' }, 'db_error', 'db_open: disk_full'],
+    [{}, 'db_error', 'db_open: undefined'],
+    [null, 'db_error', 'db_open: undefined'],
   ] as const)('%j → %s', (reply, status, error) => {
-    expect(stateFromOpenReply(reply)).toEqual({ status, error });
+    expect(stateFromOpenReply(reply as unknown as OpenStatus)).toEqual({ status, error });
   });
 
   it.each([
@@ -175,6 +214,60 @@ describe('start-up', () => {
     await store.init();
     expect(store.getState()).toMatchObject({ status: 'ready', offline: true });
     expect(parts.calls).toEqual([`db_open ${session.google_sub}`]);
+  });
+
+  it.each([502, 503, 500])(
+    'opens the vault offline when the refresh meets a server error %i, keeping the session',
+    async (code) => {
+      const session = await signedInSession();
+      const parts = fakeHost(session);
+      const { store } = makeStore(parts);
+      await control('/__test/faults', { mode: 'fail', status: code, path: '/auth/refresh' });
+      await store.init();
+      expect(store.getState()).toMatchObject({ status: 'ready', offline: true, error: null });
+      expect(parts.calls).toEqual([`db_open ${session.google_sub}`]);
+      expect(parts.host.stored).toEqual(session);
+    },
+  );
+
+  it('comes back online in the background, and on the first request that gets through', async () => {
+    const session = await signedInSession();
+    const network = { down: true };
+    const netFetch: typeof fetch = async (input, init) => {
+      if (network.down) throw new TypeError('network down');
+      return fetch(input, init);
+    };
+    // Retries with a growing pause: the service is back, the next attempt notices.
+    const background = makeStore(fakeHost(session), [service.url], {
+      fetch: netFetch,
+      reconnectDelayMs: { first: 20, max: 80 },
+    });
+    await background.store.init();
+    expect(background.store.getState()).toMatchObject({ status: 'ready', offline: true });
+    await new Promise((r) => setTimeout(r, 150));
+    expect(background.store.getState().offline).toBe(true);
+    network.down = false;
+    await until(() => !background.store.getState().offline);
+    expect(background.store.getState().status).toBe('ready');
+
+    // Far from the next attempt, any successful exchange (a manual sync) ends the offline mode.
+    const parts = fakeHost(background.store.getState().session);
+    network.down = true;
+    const api = new ApiClient({ baseUrls: [service.url], fetch: netFetch });
+    const manual = new SessionStore({
+      api,
+      host: parts.host,
+      vault: parts.vault,
+      googleClientId: 'id',
+      googleClientSecret: 'secret',
+      sleep: () => new Promise<void>(() => undefined),
+    });
+    await manual.init();
+    expect(manual.getState().offline).toBe(true);
+    network.down = false;
+    await api.request('GET', '/me');
+    expect(manual.getState()).toMatchObject({ status: 'ready', offline: false });
+    await manual.signOut();
   });
 
   it.each([
@@ -297,6 +390,47 @@ describe('leaving', () => {
       body: JSON.stringify({ refresh: spent.refresh_token }),
     });
     expect(r.status).toBe(401);
+  });
+
+  it('a sign-out while the start-up refresh is on its way stays signed out, here and at the service', async () => {
+    const session = await signedInSession();
+    const parts = fakeHost(session);
+    const held = heldFetch('/auth/refresh');
+    const { store } = makeStore(parts, [service.url], { fetch: held.doFetch });
+    const starting = store.init();
+    await until(() => held.replies.length === 1);
+    await store.signOut();
+    held.release();
+    await starting;
+    expect(store.getState()).toMatchObject({ status: 'signed_out', session: null });
+    expect(parts.host.stored).toBeNull();
+    expect(parts.calls.filter((c) => c.startsWith('db_open'))).toEqual([]);
+
+    // The next start finds no session, and the token issued meanwhile has been ended too.
+    await makeStore(parts).store.init();
+    expect(parts.host.stored).toBeNull();
+    await new Promise((r) => setTimeout(r, 100));
+    expect(await honoured(String(held.replies[0]?.refresh))).toBe(false);
+  });
+
+  it('drops what was read for an account whenever the account changes', async () => {
+    const parts = fakeHost(await signedInSession());
+    const changes: string[] = [];
+    const { store } = makeStore(parts, [service.url], {
+      onAccountChange: () => changes.push(store.getState().status),
+    });
+    await store.init();
+    expect(changes).toEqual([]);
+    await store.signOut();
+    expect(changes).toHaveLength(1);
+    const run = store.signInTelegram(CONSENT);
+    await until(() => store.getState().status === 'tg_waiting');
+    await control('/__test/telegram/confirm', { telegram_id: '778' });
+    await run;
+    // Dropped before the new account's screens read anything.
+    expect(changes).toEqual(['ready', 'tg_waiting']);
+    await store.deleteAccount();
+    expect(changes).toHaveLength(3);
   });
 
   it('account deletion deletes at the service first, then the local files', async () => {

@@ -1,7 +1,13 @@
 // The start-up state and the signed-in session: which screen is shown, and the account
 // operations that move between those screens.
 
-import { ApiClient, HttpError, NoConnectionError, type SessionAccess } from '../account/api-client';
+import {
+  ApiClient,
+  HttpError,
+  NoConnectionError,
+  isServiceUnavailable,
+  type SessionAccess,
+} from '../service/api-client';
 import type { OpenStatus } from '../data/database-client';
 import { BridgeError, type HostServices, type Session } from '../data/host-services';
 
@@ -29,7 +35,7 @@ export interface Consent {
 
 /** The one mapping of a `db_open` / `db_start_over` reply to the screen. */
 export function stateFromOpenReply(reply: OpenStatus): Pick<SessionState, 'status' | 'error'> {
-  switch (reply.status) {
+  switch (reply?.status) {
     case 'ok':
       return { status: 'ready', error: null };
     case 'key_missing':
@@ -37,6 +43,11 @@ export function stateFromOpenReply(reply: OpenStatus): Pick<SessionState, 'statu
       return { status: 'db_key_missing', error: null };
     case 'migration_failed':
       return { status: 'db_error', error: reply.message };
+    default: {
+      // A host newer or broken in a way this interface does not know: never wait forever.
+      const status: unknown = (reply as { status?: unknown } | null)?.status;
+      return { status: 'db_error', error: `db_open: ${String(status)}` };
+    }
   }
 }
 
@@ -97,6 +108,10 @@ export interface SessionStoreDeps {
   sleep?: (ms: number) => Promise<void>;
   /** Polling period of a pending Telegram sign-in. */
   pollIntervalMs?: number;
+  /** The first and the longest pause between reconnection attempts after an offline start. */
+  reconnectDelayMs?: { first: number; max: number };
+  /** The signed-in account changed (sign-in, sign-out, deletion): drop what was read for it. */
+  onAccountChange?: () => void;
 }
 
 const INITIAL: SessionState = {
@@ -112,6 +127,8 @@ export class SessionStore {
   private state: SessionState = INITIAL;
   private readonly listeners = new Set<() => void>();
   private attempt = 0;
+  /** Bumped whenever the account changes; work started for an older one changes nothing. */
+  private generation = 0;
   private appVersion: string | null = null;
   private readonly now: () => number;
   private readonly sleep: (ms: number) => Promise<void>;
@@ -123,11 +140,19 @@ export class SessionStore {
     this.pollIntervalMs = deps.pollIntervalMs ?? 2000;
     const access: SessionAccess = {
       current: () => this.state.session,
-      persist: async (session) => {
+      persist: async (session, replaced) => {
+        if (this.state.session !== replaced) return false;
+        const generation = this.generation;
         await this.deps.host.sessionSet(session);
+        // A sign-out issued meanwhile cleared the slot after this write; it stays cleared.
+        if (generation !== this.generation) return false;
         this.set({ session });
+        return true;
       },
       signOut: () => this.signOut(),
+      reachable: () => {
+        if (this.state.offline && this.state.session) this.set({ offline: false });
+      },
     };
     deps.api.bindSession(access);
   }
@@ -144,31 +169,66 @@ export class SessionStore {
     for (const listener of this.listeners) listener();
   }
 
-  /** Start-up: stored session → token refresh (or offline) → open the vault. */
+  /** Another account (or none) from now on: older work is void and cached reads are dropped. */
+  private accountChanged(): void {
+    this.generation += 1;
+    this.deps.onAccountChange?.();
+  }
+
+  /**
+   * Start-up: stored session → token refresh → open the vault. A service that does not answer
+   * or answers with a server error is unavailable, not a refusal: the vault opens offline and
+   * reconnection is tried in the background.
+   */
   async init(): Promise<void> {
-    this.set({ status: 'loading', error: null });
+    const generation = this.generation;
+    const stale = () => generation !== this.generation;
+    this.set({ status: 'loading', error: null, offline: false });
     try {
       const session = await this.deps.host.sessionGet();
+      if (stale()) return;
       if (!session) {
         this.set({ status: 'signed_out', session: null });
         return;
       }
       this.set({ session });
-      let offline = false;
       try {
-        if (!(await this.deps.api.refresh())) {
+        const refreshed = await this.deps.api.refresh();
+        if (stale()) return;
+        if (!refreshed) {
           // A refused token has signed the user out already; a missing one ends the same way.
           if (this.state.status !== 'signed_out') await this.signOut();
           return;
         }
       } catch (e) {
-        if (!(e instanceof NoConnectionError)) throw e;
-        offline = true;
+        if (!isServiceUnavailable(e)) throw e;
+        // Any later reply of the service ends this (see `reachable`).
+        this.set({ offline: true });
       }
+      if (stale()) return;
       const reply = await this.deps.vault.open(session.google_sub);
-      this.set({ offline, ...stateFromOpenReply(reply) });
+      if (stale()) return;
+      this.set(stateFromOpenReply(reply));
+      if (this.state.offline) void this.reconnect(generation);
     } catch (e) {
+      if (stale()) return;
       this.set({ status: 'db_error', error: e instanceof Error ? e.message : String(e) });
+    }
+  }
+
+  /** Retries the token refresh with a growing pause until the service answers. */
+  private async reconnect(generation: number): Promise<void> {
+    const { first, max } = this.deps.reconnectDelayMs ?? { first: 2_000, max: 60_000 };
+    for (let delay = first; ; delay = Math.min(delay * 2, max)) {
+      await this.sleep(delay);
+      if (generation !== this.generation || !this.state.offline) return;
+      try {
+        if (!(await this.deps.api.refresh())) return;
+      } catch {
+        continue;
+      }
+      if (generation === this.generation) this.set({ offline: false });
+      return;
     }
   }
 
@@ -298,12 +358,15 @@ export class SessionStore {
       this.set({ status: 'signed_out', error: signInErrorOf(e), tgLogin: null });
       return;
     }
+    this.accountChanged();
+    const generation = this.generation;
     this.deps.api.setAccess(reply.access ?? null);
     this.set({ session, offline: false });
     try {
       const open = await this.deps.vault.open(session.google_sub);
-      this.set(stateFromOpenReply(open));
+      if (generation === this.generation) this.set(stateFromOpenReply(open));
     } catch (e) {
+      if (generation !== this.generation) return;
       this.set({ status: 'db_error', error: e instanceof Error ? e.message : String(e) });
     }
   }
@@ -311,10 +374,10 @@ export class SessionStore {
   /** Forgets the session here and at the service; the local vault stays. */
   async signOut(): Promise<void> {
     this.attempt += 1;
+    this.accountChanged();
+    // The newest token known; a refresh still on its way ends the one it brings (ApiClient).
     const refresh = this.state.session?.refresh_token;
-    if (refresh) {
-      this.deps.api.raw('POST', '/auth/logout', { refresh }, false).catch(() => undefined);
-    }
+    if (refresh) this.deps.api.logout(refresh);
     this.deps.api.setAccess(null);
     this.set({
       status: 'signed_out',
@@ -357,6 +420,7 @@ export class SessionStore {
     await this.deps.api.request('DELETE', '/me');
     await this.deps.host.accountDeleteLocal(sub);
     this.attempt += 1;
+    this.accountChanged();
     this.deps.api.setAccess(null);
     this.set({ ...INITIAL, status: 'signed_out' });
     await this.deps.host.sessionClear().catch(() => undefined);

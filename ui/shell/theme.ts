@@ -2,7 +2,7 @@
 // first paint so the page never flashes in the wrong palette.
 
 import { useEffect, useState } from 'react';
-import { browserStorage, type DeviceStorage } from './i18n';
+import { browserStorage, type DeviceStorage } from '../i18n';
 
 export type ThemeChoice = 'light' | 'dark' | 'system';
 

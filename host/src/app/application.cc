@@ -11,11 +11,11 @@
 
 #include "app/asset_scheme.h"
 #include "app/first_paint.h"
-#include "app/identity.h"
 #include "app/shell_services.h"
 #include "app/web_bridge.h"
 #include "app/window_state.h"
-#include "commands/host_commands.h"
+#include "root/host_commands.h"
+#include "util/identity.h"
 
 extern "C" void ombrelune_ui_register_resource(void);
 
@@ -33,7 +33,7 @@ struct App {
   GtkApplication* gtk = nullptr;
   WebKitWebContext* context = nullptr;
   WebKitUserContentManager* content = nullptr;
-  commands::HostState host;
+  root::HostState host;
   commands::Registry registry;
   ShellContext shell;
 };
@@ -172,7 +172,7 @@ int run_application(const Options& options, int argc, char** argv) {
     // The state is shared with detached worker threads; it lives until the process ends.
     static App app;
     app.options = options;
-    if (auto r = commands::register_host_commands(app.registry, app.host); !r) {
+    if (auto r = root::register_host_commands(app.registry, app.host); !r) {
       throw std::runtime_error(r.error());
     }
     app.gtk = gtk_application_new(identity::kIdentifier, G_APPLICATION_DEFAULT_FLAGS);

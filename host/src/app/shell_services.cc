@@ -4,8 +4,8 @@
 #include <cctype>
 #include <memory>
 
-#include "app/identity.h"
 #include "util/glib_handles.h"
+#include "util/identity.h"
 
 namespace ombrelune::app {
 
@@ -136,8 +136,9 @@ void append_shell_commands(std::vector<commands::Command>& out, ShellContext& sh
   out.push_back(commands::deferred_command("dialog_save", save_args, [s](const Json& a, Respond r) {
     start_dialog(*s, a, std::move(r), true);
   }));
-  if (!shell.updater) shell.updater = std::make_shared<Updater>(build_updater_config());
-  append_updater_commands(out, shell.updater);
+  if (!shell.updater)
+    shell.updater = std::make_shared<updater::Updater>(updater::build_updater_config());
+  updater::append_updater_commands(out, shell.updater);
 }
 
 } // namespace ombrelune::app

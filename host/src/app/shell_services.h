@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/updater.h"
 #include "commands/registry.h"
+#include "updater/updater.h"
 
 namespace ombrelune::app {
 
@@ -20,7 +20,7 @@ struct ShellContext {
   std::function<GtkWindow*()> main_window; // may return nullptr
   int exit_code = 0;
   bool restart_requested = false;
-  std::shared_ptr<Updater> updater; // made by append_shell_commands when not set
+  std::shared_ptr<updater::Updater> updater; // made by append_shell_commands when not set
 };
 
 /// True iff the opener may hand `uri` to the desktop (web, mail, phone and Telegram links).

@@ -1,5 +1,6 @@
 #include "app/web_bridge.h"
 
+#include "commands/call_json.h"
 #include "util/glib_handles.h"
 
 namespace ombrelune::app {
@@ -35,11 +36,17 @@ gboolean on_message(WebKitUserContentManager* /*manager*/, JSCValue* message,
                     WebKitScriptMessageReply* reply, gpointer data) {
   const auto* registry = static_cast<const commands::Registry*>(data);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+  const std::string not_a_call = "вызов моста должен иметь вид {cmd, args}";
   GCharPtr raw(jsc_value_to_json(message, 0));
-  Json call = raw ? Json::parse(raw.get(), nullptr, false) : Json();
-  if (call.is_discarded() || !call.is_object() || !call.contains("cmd") ||
-      !call["cmd"].is_string()) {
-    pending->answer(make_err(std::string("вызов моста должен иметь вид {cmd, args}")));
+  auto parsed = raw ? commands::parse_call_json(raw.get(), not_a_call)
+                    : commands::Reply(make_err(not_a_call));
+  if (!parsed) {
+    pending->answer(parsed);
+    return TRUE;
+  }
+  Json& call = parsed.value();
+  if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+    pending->answer(make_err(not_a_call));
     return TRUE;
   }
   try {

@@ -13,10 +13,10 @@ using commands::Reply;
 namespace {
 
 // Runs `fn` on the open connection while holding the slot's lock for the whole use.
-template <class Fn> Reply with_open_db(commands::HostState& state, Fn&& fn) {
-  std::lock_guard lock(state.db.mutex);
-  if (!state.db.open) return make_err(DbError::not_open().text());
-  Result<Json, DbError> r = fn(*state.db.open);
+template <class Fn> Reply with_open_db(DbState& state, Fn&& fn) {
+  std::lock_guard lock(state.mutex);
+  if (!state.open) return make_err(DbError::not_open().text());
+  Result<Json, DbError> r = fn(*state.open);
   if (!r) return make_err(r.error().text());
   return std::move(r).value();
 }
@@ -26,7 +26,7 @@ Json params_of(const Json& args) {
   return it == args.end() || it->is_null() ? Json::array() : *it;
 }
 
-Reply backup_now(commands::HostState& state, const std::string& reason_arg) {
+Reply backup_now(DbState& state, const std::string& reason_arg) {
   const std::string reason = reduce_reason(reason_arg);
   return with_open_db(state, [&](OpenDb& open) -> Result<Json, DbError> {
     if (auto r = checkpoint(open.connection.get()); !r) return make_err(std::move(r).error());
@@ -42,7 +42,7 @@ std::string sub_of(const Json& args) {
 
 } // namespace
 
-void append_db_commands(std::vector<commands::Command>& out, commands::HostState& state) {
+void append_db_commands(std::vector<commands::Command>& out, DbState& state) {
   auto* s = &state;
   const commands::ArgSpec sub{"googleSub", ArgType::String};
   out.push_back(commands::main_command(

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "commands/host_state.h"
 #include "commands/registry.h"
+#include "db/db_state.h"
 
 namespace ombrelune::db {
 
-void append_db_commands(std::vector<commands::Command>& out, commands::HostState& state);
+void append_db_commands(std::vector<commands::Command>& out, DbState& state);
 
 } // namespace ombrelune::db

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "db/bridge_guard.h"
+
 namespace ombrelune::db {
 
 namespace {
@@ -44,7 +46,9 @@ Result<Connection, DbError> open_keyed(const std::filesystem::path& path, const 
   if (auto r = exec(conn.get(), "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL"); !r) {
     return make_err(std::move(r).error());
   }
-  if (sqlite3_busy_timeout(conn.get(), 5000) != SQLITE_OK) {
+  sqlite3_limit(conn.get(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+  if (sqlite3_busy_timeout(conn.get(), 5000) != SQLITE_OK ||
+      install_bridge_authorizer(conn.get()) != SQLITE_OK) {
     return make_err(sqlite_error(conn.get()));
   }
   return conn;

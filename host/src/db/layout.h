@@ -13,7 +13,7 @@ struct AccountFiles {
   std::string stem;                  // "ombrel_<tag>"
 };
 
-/// The files of the account whose tag is `tag` (see keys::account_tag).
+/// The files of the account whose tag is `tag` (see util::account_tag).
 inline AccountFiles account_files(const std::filesystem::path& app_dir, const std::string& tag) {
   AccountFiles f;
   f.data_dir = app_dir / "data";

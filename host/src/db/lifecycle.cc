@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include "db/layout.h"
 #include "db/migrate.h"
-#include "keys/account_tag.h"
 
 namespace ombrelune::db {
 
@@ -13,19 +11,9 @@ using commands::Reply;
 
 namespace {
 
-Result<AccountFiles, std::string> files_for(commands::HostState& state, const std::string& sub) {
-  auto app = state.app_dir();
-  if (!app) return make_err(std::string("не найдена папка данных приложения: нет домашней папки"));
-  return account_files(*app, keys::account_tag(sub));
-}
-
-MigrateOptions migrate_options(const commands::HostState& state) {
-  return MigrateOptions{state.migrations, state.now};
-}
-
-Reply open_and_store(commands::HostState& state, const std::string& sub, const AccountFiles& f,
+Reply open_and_store(DbState& state, const std::string& sub, const AccountFiles& f,
                      const RawKey& key, bool created) {
-  auto conn = open_and_migrate(f.backups_dir, f.database, key, migrate_options(state));
+  auto conn = open_and_migrate(f.backups_dir, f.database, key, state.migrate_options());
   if (!conn) {
     const OpenFailure& failure = conn.error();
     switch (failure.kind) {
@@ -39,8 +27,8 @@ Reply open_and_store(commands::HostState& state, const std::string& sub, const A
       OpenDb{sub, f.database, f.data_dir, f.backups_dir, std::move(conn).value()});
   std::unique_ptr<OpenDb> previous;
   {
-    std::lock_guard lock(state.db.mutex);
-    previous = std::exchange(state.db.open, std::move(open));
+    std::lock_guard lock(state.mutex);
+    previous = std::exchange(state.open, std::move(open));
     previous.reset();
   }
   return Json{{"status", "ok"}, {"created", created}};
@@ -63,39 +51,26 @@ bool any_exists(const std::filesystem::path& base) {
 
 } // namespace
 
-void close_database(commands::HostState& state) {
+void close_database(DbState& state) {
   std::unique_ptr<OpenDb> previous;
-  std::lock_guard lock(state.db.mutex);
-  previous = std::move(state.db.open);
+  std::lock_guard lock(state.mutex);
+  previous = std::move(state.open);
   previous.reset();
 }
 
-Reply open_database(commands::HostState& state, const std::string& sub) {
-  auto f = files_for(state, sub);
-  if (!f) return make_err(f.error());
-  std::error_code ec;
-  const bool existed = std::filesystem::exists(f.value().database, ec);
-
-  const std::string tag = keys::account_tag(sub);
-  auto stored = state.keys.read_db_key(tag);
-  if (!stored) return make_err(stored.error().text());
-  RawKey key{};
-  if (stored.value()) {
-    key = *stored.value();
-  } else {
-    if (existed) return Json{{"status", "key_missing"}};
-    auto made = state.keys.create_db_key(tag);
-    if (!made) return make_err(made.error().text());
-    key = made.value();
-  }
-  return open_and_store(state, sub, f.value(), key, !existed);
+Reply open_database(DbState& state, const std::string& sub) {
+  auto account = state.accounts.resolve(sub, KeyNeed::Existing);
+  if (!account) return make_err(account.error());
+  const Account& a = account.value();
+  if (!a.key) return Json{{"status", "key_missing"}};
+  return open_and_store(state, sub, a.files, *a.key, !a.database_existed);
 }
 
-Reply start_over(commands::HostState& state, const std::string& sub) {
+Reply start_over(DbState& state, const std::string& sub) {
   close_database(state);
-  auto f = files_for(state, sub);
+  auto f = state.accounts.resolve(sub, KeyNeed::None);
   if (!f) return make_err(f.error());
-  const auto& db = f.value().database;
+  const auto& db = f.value().files.database;
 
   std::error_code ec;
   if (std::filesystem::exists(db, ec)) {
@@ -120,26 +95,28 @@ Reply start_over(commands::HostState& state, const std::string& sub) {
     }
   }
 
-  auto key = state.keys.create_db_key(keys::account_tag(sub));
-  if (!key) return make_err(key.error().text());
-  return open_and_store(state, sub, f.value(), key.value(), true);
+  // The new key is made only once the old files are out of the way.
+  auto fresh = state.accounts.resolve(sub, KeyNeed::New);
+  if (!fresh) return make_err(fresh.error());
+  return open_and_store(state, sub, fresh.value().files, *fresh.value().key, true);
 }
 
-Reply delete_local_account(commands::HostState& state, const std::string& sub) {
+Reply delete_local_account(DbState& state, const std::string& sub) {
   namespace fs = std::filesystem;
   close_database(state);
-  auto f = files_for(state, sub);
-  if (!f) return make_err(f.error());
-  const std::string stem = f.value().stem;
+  auto account = state.accounts.resolve(sub, KeyNeed::None);
+  if (!account) return make_err(account.error());
+  const AccountFiles& f = account.value().files;
+  const std::string stem = f.stem;
 
   struct Sweep {
     fs::path dir;
     bool (*matches)(const std::string& name, const std::string& stem);
   };
   const Sweep sweeps[] = {
-      {f.value().data_dir,
+      {f.data_dir,
        [](const std::string& name, const std::string& s) { return name.starts_with(s + "."); }},
-      {f.value().backups_dir, [](const std::string& name, const std::string& s) {
+      {f.backups_dir, [](const std::string& name, const std::string& s) {
          return name.find(s + "_") != std::string::npos;
        }}};
   for (const Sweep& sweep : sweeps) {
@@ -154,12 +131,7 @@ Reply delete_local_account(commands::HostState& state, const std::string& sub) {
     }
   }
 
-  const std::string tag = keys::account_tag(sub);
-  for (const std::string& name :
-       {keys::db_key_name(tag), keys::google_calendar_name(tag), keys::sync_key_name(tag),
-        std::string(keys::kDeviceKeyName), std::string(keys::kSessionName)}) {
-    if (auto r = state.keys.remove(name); !r) return make_err(r.error().text());
-  }
+  if (auto r = state.accounts.forget(sub); !r) return make_err(r.error());
   return Json(nullptr);
 }
 

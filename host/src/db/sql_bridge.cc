@@ -1,5 +1,6 @@
 #include "db/sql_bridge.h"
 
+#include "db/bridge_guard.h"
 #include "db/sql_values.h"
 
 namespace ombrelune::db {
@@ -28,10 +29,19 @@ bool only_trailing_noise(std::string_view rest) {
   return true;
 }
 
+// Prepares the interface's statement under the bridge's authorizer.
+Result<Statement, DbError> prepare_guarded(sqlite3* db, std::string_view sql,
+                                           std::string_view* tail) {
+  const BridgeScope scope;
+  auto stmt = prepare(db, sql, tail);
+  if (!stmt && scope.refused()) return make_err(bridge_refused());
+  return stmt;
+}
+
 // Prepares the one statement of `sql` and binds `params`.
 Result<Statement, DbError> prepare_one(sqlite3* db, std::string_view sql, const Json& params) {
   std::string_view tail;
-  auto stmt = prepare(db, sql, &tail);
+  auto stmt = prepare_guarded(db, sql, &tail);
   if (!stmt) return stmt;
   if (!stmt.value()) return make_err(DbError::sqlite("нет SQL-инструкции"));
   if (!only_trailing_noise(tail)) {
@@ -55,9 +65,17 @@ Result<Json, DbError> execute_prepared(sqlite3* db, sqlite3_stmt* stmt) {
   if (guard) {
     if (auto r = exec(db, "SAVEPOINT bridge_execute"); !r) return make_err(std::move(r).error());
   }
-  const int rc = sqlite3_step(stmt);
+  int rc = SQLITE_OK;
+  bool refused = false;
+  {
+    const BridgeScope scope(stmt);
+    rc = sqlite3_step(stmt);
+    refused = scope.refused();
+  }
   if (rc == SQLITE_ROW || rc != SQLITE_DONE) {
-    DbError error = rc == SQLITE_ROW ? returned_rows() : sqlite_error(db);
+    DbError error = rc == SQLITE_ROW ? returned_rows()
+                    : refused        ? bridge_refused()
+                                     : sqlite_error(db);
     sqlite3_reset(stmt);
     if (guard) {
       sqlite3_exec(db, "ROLLBACK TO bridge_execute; RELEASE bridge_execute", nullptr, nullptr,
@@ -80,7 +98,7 @@ Result<Json, DbError> execute_prepared(sqlite3* db, sqlite3_stmt* stmt) {
 
 Result<Json, DbError> run_query(sqlite3* db, std::string_view sql, const Json& params) {
   std::string_view tail;
-  auto stmt = prepare(db, sql, &tail);
+  auto stmt = prepare_guarded(db, sql, &tail);
   if (!stmt) return make_err(std::move(stmt).error());
   if (!stmt.value()) return make_err(DbError::sqlite("нет SQL-инструкции"));
   if (!only_trailing_noise(tail)) {
@@ -99,10 +117,11 @@ Result<Json, DbError> run_query(sqlite3* db, std::string_view sql, const Json& p
   if (auto r = bind_params(db, s, params); !r) return make_err(std::move(r).error());
 
   Json rows = Json::array();
+  const BridgeScope scope(s);
   for (;;) {
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) return make_err(sqlite_error(db));
+    if (rc != SQLITE_ROW) return make_err(scope.refused() ? bridge_refused() : sqlite_error(db));
     Json row = Json::object();
     for (int c = 0; c < columns; ++c)
       row[names[static_cast<size_t>(c)]] = column_json(s, c);

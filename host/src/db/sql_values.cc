@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "keys/account_tag.h"
+#include "util/hex.h"
 
 namespace ombrelune::db {
 
@@ -145,7 +145,7 @@ Json column_json(sqlite3_stmt* stmt, int column) {
   case SQLITE_BLOB: {
     const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
     const int size = sqlite3_column_bytes(stmt, column);
-    return Json(size > 0 ? keys::to_hex(data, static_cast<size_t>(size)) : std::string());
+    return Json(size > 0 ? util::to_hex(data, static_cast<size_t>(size)) : std::string());
   }
   default: return Json(nullptr);
   }

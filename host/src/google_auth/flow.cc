@@ -6,7 +6,7 @@
 #include "google_auth/auth_url.h"
 #include "google_auth/pkce.h"
 #include "google_auth/token_client.h"
-#include "keys/account_tag.h"
+#include "util/account_tag.h"
 #include "util/glib_handles.h"
 
 namespace ombrelune::google_auth {
@@ -55,7 +55,7 @@ GoogleToken token_of(const TokenResponse& r) {
 }
 
 std::string calendar_secret_name(const std::string& google_sub) {
-  return keys::google_calendar_name(keys::account_tag(google_sub));
+  return keys::google_calendar_name(util::account_tag(google_sub));
 }
 
 } // namespace

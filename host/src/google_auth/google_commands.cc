@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "keys/account_tag.h"
+#include "util/account_tag.h"
 
 namespace ombrelune::google_auth {
 
@@ -22,14 +22,14 @@ std::string text(const Json& args, const char* key) {
 
 } // namespace
 
-void append_google_commands(std::vector<commands::Command>& out, commands::HostState& state) {
-  append_google_commands(out, state, default_google_options());
+void append_google_commands(std::vector<commands::Command>& out, keys::KeyStore& key_store) {
+  append_google_commands(out, key_store, default_google_options());
 }
 
-void append_google_commands(std::vector<commands::Command>& out, commands::HostState& state,
+void append_google_commands(std::vector<commands::Command>& out, keys::KeyStore& key_store,
                             GoogleOptions options) {
   auto opts = std::make_shared<const GoogleOptions>(std::move(options));
-  keys::KeyStore* keys = &state.keys;
+  keys::KeyStore* store = &key_store;
   const std::vector<commands::ArgSpec> client = {{"clientId", ArgType::String},
                                                  {"clientSecret", ArgType::String}};
   auto with_sub = client;
@@ -41,22 +41,22 @@ void append_google_commands(std::vector<commands::Command>& out, commands::HostS
     return Json(r.value());
   }));
   out.push_back(
-      commands::async_command("gcal_connect", with_sub, [opts, keys](const Json& a) -> Reply {
-        auto r = calendar_connect(*opts, *keys, text(a, "googleSub"), text(a, "clientId"),
+      commands::async_command("gcal_connect", with_sub, [opts, store](const Json& a) -> Reply {
+        auto r = calendar_connect(*opts, *store, text(a, "googleSub"), text(a, "clientId"),
                                   text(a, "clientSecret"));
         if (!r) return make_err(r.error().text());
         return token_json(r.value());
       }));
   out.push_back(
-      commands::async_command("gcal_token", with_sub, [opts, keys](const Json& a) -> Reply {
-        auto r = calendar_token(*opts, *keys, text(a, "googleSub"), text(a, "clientId"),
+      commands::async_command("gcal_token", with_sub, [opts, store](const Json& a) -> Reply {
+        auto r = calendar_token(*opts, *store, text(a, "googleSub"), text(a, "clientId"),
                                 text(a, "clientSecret"));
         if (!r) return make_err(r.error().text());
         return r.value() ? token_json(*r.value()) : Json(nullptr);
       }));
   out.push_back(commands::main_command(
-      "gcal_disconnect", {{"googleSub", ArgType::String}}, [keys](const Json& a) -> Reply {
-        auto r = keys->remove(keys::google_calendar_name(keys::account_tag(text(a, "googleSub"))));
+      "gcal_disconnect", {{"googleSub", ArgType::String}}, [store](const Json& a) -> Reply {
+        auto r = store->remove(keys::google_calendar_name(util::account_tag(text(a, "googleSub"))));
         if (!r) return make_err(r.error().text());
         return Json(nullptr);
       }));

@@ -4,17 +4,16 @@
 
 #include <vector>
 
-#include "commands/host_state.h"
 #include "commands/registry.h"
 #include "google_auth/flow.h"
 
 namespace ombrelune::google_auth {
 
 /// With the product's options (build-profile endpoints, system browser, full limits).
-void append_google_commands(std::vector<commands::Command>& out, commands::HostState& state);
+void append_google_commands(std::vector<commands::Command>& out, keys::KeyStore& key_store);
 
-/// With other endpoints, opener or limits (tests). `state` must outlive the commands.
-void append_google_commands(std::vector<commands::Command>& out, commands::HostState& state,
+/// With other endpoints, opener or limits (tests). `key_store` must outlive the commands.
+void append_google_commands(std::vector<commands::Command>& out, keys::KeyStore& key_store,
                             GoogleOptions options);
 
 } // namespace ombrelune::google_auth

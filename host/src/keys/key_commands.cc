@@ -1,7 +1,6 @@
 #include "keys/key_commands.h"
 
-#include "db/lifecycle.h"
-#include "keys/account_tag.h"
+#include "util/account_tag.h"
 
 namespace ombrelune::keys {
 
@@ -55,13 +54,14 @@ std::string session_text(const Json& s) {
 
 } // namespace
 
-void append_key_commands(std::vector<commands::Command>& out, commands::HostState& state) {
-  auto* s = &state;
+void append_key_commands(std::vector<commands::Command>& out, KeyStore& store,
+                         std::function<void()> close_database) {
+  KeyStore* s = &store;
   auto sync_name = [](const Json& a) {
-    return sync_key_name(account_tag(a.at("googleSub").get<std::string>()));
+    return sync_key_name(util::account_tag(a.at("googleSub").get<std::string>()));
   };
   out.push_back(commands::main_command("session_get", {}, [s](const Json&) -> Reply {
-    auto r = s->keys.get(kSessionName);
+    auto r = s->get(kSessionName);
     if (!r) return make_err(r.error().text());
     if (!r.value()) return Json(nullptr);
     auto session = parse_session(*r.value());
@@ -70,30 +70,29 @@ void append_key_commands(std::vector<commands::Command>& out, commands::HostStat
   }));
   out.push_back(
       commands::main_command("session_set", {{"session", ArgType::Session}}, [s](const Json& a) {
-        return done(s->keys.set(kSessionName, session_text(a.at("session"))));
+        return done(s->set(kSessionName, session_text(a.at("session"))));
       }));
-  out.push_back(commands::main_command("session_clear", {}, [s](const Json&) {
-    db::close_database(*s);
-    return done(s->keys.remove(kSessionName));
+  out.push_back(commands::main_command("session_clear", {}, [s, close_database](const Json&) {
+    close_database();
+    return done(s->remove(kSessionName));
   }));
-  out.push_back(commands::main_command("device_key_get", {}, [s](const Json&) {
-    return text_or_null(s->keys.get(kDeviceKeyName));
-  }));
+  out.push_back(commands::main_command(
+      "device_key_get", {}, [s](const Json&) { return text_or_null(s->get(kDeviceKeyName)); }));
   out.push_back(
       commands::main_command("device_key_set", {{"value", ArgType::String}}, [s](const Json& a) {
-        return done(s->keys.set(kDeviceKeyName, a.at("value").get<std::string>()));
+        return done(s->set(kDeviceKeyName, a.at("value").get<std::string>()));
       }));
   out.push_back(commands::main_command(
       "sync_key_get", {{"googleSub", ArgType::String}},
-      [s, sync_name](const Json& a) { return text_or_null(s->keys.get(sync_name(a))); }));
+      [s, sync_name](const Json& a) { return text_or_null(s->get(sync_name(a))); }));
   out.push_back(commands::main_command(
       "sync_key_set", {{"googleSub", ArgType::String}, {"key", ArgType::String}},
       [s, sync_name](const Json& a) {
-        return done(s->keys.set(sync_name(a), a.at("key").get<std::string>()));
+        return done(s->set(sync_name(a), a.at("key").get<std::string>()));
       }));
   out.push_back(commands::main_command(
       "sync_key_delete", {{"googleSub", ArgType::String}},
-      [s, sync_name](const Json& a) { return done(s->keys.remove(sync_name(a))); }));
+      [s, sync_name](const Json& a) { return done(s->remove(sync_name(a))); }));
 }
 
 } // namespace ombrelune::keys

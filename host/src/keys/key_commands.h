@@ -1,13 +1,17 @@
 // The key-store commands: session_*, device_key_*, sync_key_*.
 #pragma once
 
+#include <functional>
 #include <vector>
 
-#include "commands/host_state.h"
 #include "commands/registry.h"
+#include "keys/key_store.h"
 
 namespace ombrelune::keys {
 
-void append_key_commands(std::vector<commands::Command>& out, commands::HostState& state);
+/// `close_database` runs before session_clear removes the session. `store` must outlive the
+/// commands.
+void append_key_commands(std::vector<commands::Command>& out, KeyStore& store,
+                         std::function<void()> close_database);
 
 } // namespace ombrelune::keys

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "keys/account_tag.h"
+#include "util/hex.h"
 #include "util/paths.h"
 
 namespace ombrelune::keys {
@@ -130,7 +130,7 @@ Result<std::optional<DbKey>, KeyError> KeyStore::read_db_key(const std::string& 
 Result<DbKey, KeyError> KeyStore::create_db_key(const std::string& tag) {
   DbKey key{};
   if (!random_bytes(key.data(), key.size())) return make_err(KeyError::no_random_bytes());
-  if (auto r = set(db_key_name(tag), to_hex(key.data(), key.size())); !r) {
+  if (auto r = set(db_key_name(tag), util::to_hex(key.data(), key.size())); !r) {
     return make_err(std::move(r).error());
   }
   return key;

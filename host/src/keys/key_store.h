@@ -23,12 +23,13 @@
 #include "keys/key_error.h"
 #include "keys/secrets_file.h"
 #include "keys/system_store.h"
+#include "util/paths.h"
 #include "util/result.h"
 
 namespace ombrelune::keys {
 
 using DbKey = std::array<unsigned char, 32>;
-using AppDirFn = std::function<std::optional<std::filesystem::path>()>;
+using AppDirFn = paths::AppDirFn;
 
 struct KeyStoreOptions {
   AppDirFn app_dir;                    // default: paths::app_data_dir

@@ -6,7 +6,7 @@
 
 #include "db/connection.h"
 #include "db/sql_values.h"
-#include "keys/account_tag.h"
+#include "util/hex.h"
 
 namespace ombrelune::transfer {
 
@@ -61,7 +61,7 @@ std::string value_text(sqlite3_stmt* stmt, int i) {
   case SQLITE_BLOB: {
     const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
     const int n = sqlite3_column_bytes(stmt, i);
-    return n == 0 ? std::string() : keys::to_hex(p, static_cast<size_t>(n));
+    return n == 0 ? std::string() : util::to_hex(p, static_cast<size_t>(n));
   }
   default: return {};
   }

@@ -3,13 +3,14 @@
 #include <mutex>
 #include <optional>
 
-#include "app/identity.h"
 #include "db/connection.h"
-#include "keys/account_tag.h"
 #include "transfer/export_format.h"
 #include "transfer/step_hook.h"
 #include "transfer/temp_files.h"
+#include "util/account_tag.h"
 #include "util/file_io.h"
+#include "util/hex.h"
+#include "util/identity.h"
 
 namespace ombrelune::transfer {
 
@@ -30,7 +31,7 @@ Result<int64_t, TransferError> user_version(sqlite3* db, const char* schema) {
 // Copies every schema object and row of `main` into a new SQLCipher file keyed with `key`.
 Result<void, TransferError> copy_database(sqlite3* db, const fs::path& target, const SecretKey& key,
                                           int64_t version) {
-  std::string key_text = "x'" + keys::to_hex(key.data(), key.size()) + "'";
+  std::string key_text = "x'" + util::to_hex(key.data(), key.size()) + "'";
   auto attach = db::prepare(db, "ATTACH DATABASE ?1 AS ombrel_export KEY ?2");
   if (!attach) return make_err(TransferError::sqlite(attach.error().detail));
   sqlite3_bind_text(attach.value().get(), 1, target.c_str(), -1, SQLITE_TRANSIENT);
@@ -61,18 +62,18 @@ size_t code_points(std::string_view utf8) {
   return n;
 }
 
-Result<void, std::string> export_encrypted(commands::HostState& state,
-                                           const std::string& google_sub, const fs::path& path,
-                                           std::string_view password, const KdfParams& kdf) {
+Result<void, std::string> export_encrypted(db::DbState& state, const std::string& google_sub,
+                                           const fs::path& path, std::string_view password,
+                                           const KdfParams& kdf) {
   std::optional<Bytes> file;
   {
-    std::unique_lock lock(state.db.mutex);
-    if (!state.db.open) return make_err(db::DbError::not_open().text());
-    db::OpenDb& open = *state.db.open;
+    std::unique_lock lock(state.mutex);
+    if (!state.open) return make_err(db::DbError::not_open().text());
+    db::OpenDb& open = *state.open;
     sqlite3* db = open.connection.get();
     if (auto r = db::checkpoint(db); !r) return make_err(r.error().text());
 
-    const std::string tag = keys::account_tag(google_sub);
+    const std::string tag = util::account_tag(google_sub);
     if (code_points(password) < static_cast<size_t>(kMinPasswordLength)) {
       return make_err(TransferError::password_too_short().text());
     }
@@ -99,7 +100,7 @@ Result<void, std::string> export_encrypted(commands::HostState& state,
     meta.app_version = identity::kVersion;
     meta.schema_version = version.value();
     meta.created_at = rfc3339_utc(state.now());
-    meta.db_key = keys::to_hex(copy_key.data(), copy_key.size());
+    meta.db_key = util::to_hex(copy_key.data(), copy_key.size());
     wipe(copy_key);
 
     const auto size = fs::file_size(temp.path(), ec);

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/host_state.h"
+#include "db/db_state.h"
 #include "transfer/export_crypto.h"
 
 namespace ombrelune::transfer {
@@ -20,8 +20,7 @@ size_t code_points(std::string_view utf8);
 
 /// Returns the rejection text on failure ("база данных не открыта", a DbError text for a failed
 /// checkpoint, or a TransferError text). `kdf` is for tests and benchmarks only.
-Result<void, std::string> export_encrypted(commands::HostState& state,
-                                           const std::string& google_sub,
+Result<void, std::string> export_encrypted(db::DbState& state, const std::string& google_sub,
                                            const std::filesystem::path& path,
                                            std::string_view password,
                                            const KdfParams& kdf = kWriteKdf);

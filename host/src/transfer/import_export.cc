@@ -6,11 +6,12 @@
 
 #include "db/layout.h"
 #include "db/migrate.h"
-#include "keys/account_tag.h"
 #include "transfer/export_format.h"
 #include "transfer/step_hook.h"
 #include "transfer/temp_files.h"
+#include "util/account_tag.h"
 #include "util/file_io.h"
+#include "util/hex.h"
 
 namespace ombrelune::transfer {
 
@@ -60,7 +61,7 @@ Result<void, TransferError> prepare_copy(const fs::path& path, const std::string
   if (auto r = db::exec(db, "PRAGMA journal_mode = DELETE"); !r) {
     return make_err(TransferError::sqlite(r.error().detail));
   }
-  sql = key_pragma("rekey", keys::to_hex(account_key.data(), account_key.size()));
+  sql = key_pragma("rekey", util::to_hex(account_key.data(), account_key.size()));
   auto rekeyed = db::exec(db, sql.c_str());
   wipe_text(sql);
   if (!rekeyed) return make_err(TransferError::sqlite(rekeyed.error().detail));
@@ -101,31 +102,22 @@ void fold_leftover_log(const fs::path& database, const db::RawKey& key) {
 
 } // namespace
 
-Reply import_export(commands::HostState& state, const ImportRequest& request) {
+Reply import_export(db::DbState& state, const ImportRequest& request) {
   auto bytes = read_whole_file(request.path);
   if (!bytes) return make_err(TransferError::file_system(bytes.error()).text());
   auto opened = open_export(std::move(bytes).value(), request.password);
   if (!opened) return make_err(opened.error().text());
   OpenedExport& exported = opened.value();
 
-  const std::string tag = keys::account_tag(request.google_sub);
+  const std::string tag = util::account_tag(request.google_sub);
   if (exported.meta.account != tag && !request.allow_other_account) {
     return Json{{"status", "other_account"}, {"created_at", exported.meta.created_at}};
   }
 
-  auto app = state.app_dir();
-  if (!app) return make_err(std::string("не найдена папка данных приложения: нет домашней папки"));
-  const db::AccountFiles files = db::account_files(*app, tag);
-  auto stored = state.keys.read_db_key(tag);
-  if (!stored) return make_err(stored.error().text());
-  db::RawKey key{};
-  if (stored.value()) {
-    key = *stored.value();
-  } else {
-    auto made = state.keys.create_db_key(tag);
-    if (!made) return make_err(made.error().text());
-    key = made.value();
-  }
+  auto account = state.accounts.resolve(request.google_sub, db::KeyNeed::StoredOrNew);
+  if (!account) return make_err(account.error());
+  const db::AccountFiles files = account.value().files;
+  const db::RawKey key = *account.value().key;
 
   const fs::path dir = files.database.has_parent_path() ? files.database.parent_path() : ".";
   std::error_code ec;
@@ -148,12 +140,12 @@ Reply import_export(commands::HostState& state, const ImportRequest& request) {
   reach_step("import:copy_ready");
 
   std::unique_ptr<db::OpenDb> previous;
-  std::lock_guard lock(state.db.mutex);
-  if (state.db.open) {
-    if (auto r = db::checkpoint(state.db.open->connection.get()); !r) {
+  std::lock_guard lock(state.mutex);
+  if (state.open) {
+    if (auto r = db::checkpoint(state.open->connection.get()); !r) {
       return make_err(r.error().text());
     }
-    previous = std::move(state.db.open);
+    previous = std::move(state.open);
     previous.reset();
   }
   reach_step("import:closed");
@@ -174,10 +166,9 @@ Reply import_export(commands::HostState& state, const ImportRequest& request) {
   temp.release();
   reach_step("import:swapped");
 
-  auto conn = db::open_and_migrate(files.backups_dir, files.database, key,
-                                   db::MigrateOptions{state.migrations, state.now});
+  auto conn = db::open_and_migrate(files.backups_dir, files.database, key, state.migrate_options());
   if (!conn) return not_opened(conn.error());
-  state.db.open =
+  state.open =
       std::make_unique<db::OpenDb>(db::OpenDb{request.google_sub, files.database, files.data_dir,
                                               files.backups_dir, std::move(conn).value()});
   reach_step("import:opened");

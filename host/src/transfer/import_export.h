@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "commands/host_state.h"
 #include "commands/registry.h"
+#include "db/db_state.h"
 
 namespace ombrelune::transfer {
 
@@ -26,6 +26,6 @@ struct ImportRequest {
 
 /// {"status":"ok"} or {"status":"other_account","created_at":…}; rejects with the texts of
 /// TransferError, KeyError or DbError, or "импорт выполнен, но БД не открылась: …".
-commands::Reply import_export(commands::HostState& state, const ImportRequest& request);
+commands::Reply import_export(db::DbState& state, const ImportRequest& request);
 
 } // namespace ombrelune::transfer

@@ -141,13 +141,12 @@ Result<std::vector<unsigned char>, std::string> build_open_export(sqlite3* db) {
   return zip.finish();
 }
 
-Result<void, std::string> export_open(commands::HostState& state,
-                                      const std::filesystem::path& path) {
+Result<void, std::string> export_open(db::DbState& state, const std::filesystem::path& path) {
   std::optional<std::vector<unsigned char>> archive;
   {
-    std::lock_guard lock(state.db.mutex);
-    if (!state.db.open) return make_err(db::DbError::not_open().text());
-    auto built = build_open_export(state.db.open->connection.get());
+    std::lock_guard lock(state.mutex);
+    if (!state.open) return make_err(db::DbError::not_open().text());
+    auto built = build_open_export(state.open->connection.get());
     if (!built) return make_err(built.error());
     archive = std::move(built).value();
   }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/host_state.h"
+#include "db/db_state.h"
 #include "util/result.h"
 
 namespace ombrelune::transfer {
@@ -25,7 +25,6 @@ std::string open_export_readme();
 Result<std::vector<unsigned char>, std::string> build_open_export(sqlite3* db);
 
 /// Returns the rejection text on failure; writes nothing unless the archive was built.
-Result<void, std::string> export_open(commands::HostState& state,
-                                      const std::filesystem::path& path);
+Result<void, std::string> export_open(db::DbState& state, const std::filesystem::path& path);
 
 } // namespace ombrelune::transfer

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "keys/account_tag.h"
 #include "transfer/export_crypto.h"
+#include "util/hex.h"
 
 namespace ombrelune::transfer {
 
@@ -54,7 +54,7 @@ TempDbFile::TempDbFile(const fs::path& dir, std::string_view purpose) {
     random_bytes(random);
     // Appended piecewise: g++ 12 misreports "." + std::string as overlapping (-Wrestrict).
     std::string name(".");
-    name.append(purpose).append("-").append(keys::to_hex(random, sizeof random)).append(".db");
+    name.append(purpose).append("-").append(util::to_hex(random, sizeof random)).append(".db");
     if (live().names.insert(name).second) {
       path_ = dir / name;
       return;

@@ -19,7 +19,7 @@ Reply null_or(Result<void, std::string> r) {
 
 } // namespace
 
-void append_transfer_commands(std::vector<commands::Command>& out, commands::HostState& state) {
+void append_transfer_commands(std::vector<commands::Command>& out, db::DbState& state) {
   out.push_back(commands::async_command(
       "data_export_encrypted",
       {{"googleSub", ArgType::String}, {"path", ArgType::String}, {"password", ArgType::String}},

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "commands/host_state.h"
 #include "commands/registry.h"
+#include "db/db_state.h"
 
 namespace ombrelune::transfer {
 
-void append_transfer_commands(std::vector<commands::Command>& out, commands::HostState& state);
+void append_transfer_commands(std::vector<commands::Command>& out, db::DbState& state);
 
 } // namespace ombrelune::transfer

@@ -20,22 +20,25 @@ int Fd::close() {
 }
 
 Result<std::vector<unsigned char>, std::string> read_whole_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return make_err(os_message(errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return make_err(os_message(errno));
-  std::vector<unsigned char> out;
-  if (S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
-  unsigned char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+  // A device or a pipe could deliver bytes without end; a regular file is read up to the size
+  // it had when opened.
+  if (!S_ISREG(st.st_mode)) return make_err(std::string(kNotRegularFile));
+  std::vector<unsigned char> out(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::read(fd.get(), out.data() + done, out.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return make_err(os_message(errno));
     }
     if (n == 0) break;
-    out.insert(out.end(), chunk, chunk + n);
+    done += static_cast<size_t>(n);
   }
+  out.resize(done);
   return out;
 }
 

@@ -36,7 +36,11 @@ std::string os_message(int err);
 
 namespace ombrelune {
 
-/// The file's bytes; the error is the operating system's message.
+inline constexpr const char* kNotRegularFile = "это не обычный файл";
+
+/// The bytes of a regular file, at most as many as it held when opened; the error is
+/// kNotRegularFile for anything else (a device, a pipe, a folder) or the operating system's
+/// message.
 Result<std::vector<unsigned char>, std::string> read_whole_file(const std::filesystem::path& path);
 
 /// Reads exactly `out.size()` bytes from the start of `path`; a shorter file is an error.

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/identity.h"
+#include "util/identity.h"
 
 namespace ombrelune::paths {
 

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace ombrelune::paths {
+
+/// Where the application keeps its data; nullopt iff there is no usable home.
+using AppDirFn = std::function<std::optional<std::filesystem::path>()>;
 
 /// The per-user data directory: $XDG_DATA_HOME if set and absolute, else $HOME/.local/share;
 /// nullopt iff neither is usable.

@@ -1,11 +1,9 @@
 // "Кабинет": the profile card, then the settings and statistics tabs.
 
 import { useState } from 'react';
-import { DeviceSyncPanel } from '../../account/sync/DeviceSyncPanel';
-import { deviceSync } from '../../account/sync/instance';
+import { DeviceSyncPanel } from './sync/DeviceSyncPanel';
 import { PageFrame } from '../../shell/PageFrame';
-import { useI18n } from '../../shell/i18n';
-import { sessionStore } from '../../shell/instances';
+import { useI18n } from '../../i18n';
 import type { SessionState } from '../../shell/session-store';
 import { CalendarSettingsCard } from './CalendarSettingsCard';
 import {
@@ -16,6 +14,7 @@ import {
   SectionsCard,
 } from './SettingsCards';
 import { TimeZoneCard } from './TimeZoneCard';
+import { deviceSync, sessionStore } from '../../instances';
 
 /** A card whose feature arrives later: its title and nothing that pretends to work. */
 function LaterCard({ title }: { title: string }) {

@@ -1,7 +1,7 @@
 import { useId, useState } from 'react';
 import { errorText } from '../../data/errors';
-import { useSetSetting, useSetting } from '../../data/settings-hooks';
-import { translate } from '../../shell/i18n/translate';
+import { translate } from '../../i18n/translate';
+import { useSetSetting, useSetting } from '../../instances';
 
 export const OVERLOAD_HOURS_MIN = 1;
 export const OVERLOAD_HOURS_MAX = 24;

@@ -2,20 +2,18 @@
 
 import { useMutation, useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
-import { HttpError, NoConnectionError } from '../../account/api-client';
+import { HttpError, NoConnectionError } from '../../service/api-client';
 import { errorText } from '../../data/errors';
 import { hostServices } from '../../data/host-services';
 import { accountKeys } from '../../data/query';
-import { useSetting } from '../../data/settings-hooks';
-import { settingsRepository } from '../../data/instances';
 import { ExportEncryptedDialog, ExportOpenDialog, ImportDialog } from '../../shell/DataDialogs';
 import { Modal } from '../../components/Modal';
-import { useI18n } from '../../shell/i18n';
-import { apiClient, sessionStore } from '../../shell/instances';
+import { useI18n } from '../../i18n';
 import { LayoutPicker, sameLayout, type LayoutChoice } from '../../shell/LayoutPicker';
 import { normaliseHidden } from '../../shell/sections';
-import { showError, showToast } from '../../shell/toasts';
+import { showError, showToast } from '../../components/toasts';
 import { buildConfig } from '../../config';
+import { useSetting, settingsRepository, apiClient, sessionStore } from '../../instances';
 
 export function SectionsCard() {
   const { t } = useI18n();

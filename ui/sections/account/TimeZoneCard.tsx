@@ -1,8 +1,8 @@
 import { useId } from 'react';
 import { errorText } from '../../data/errors';
 import { effectiveZone, systemTimeZone } from '../../data/runtime';
-import { useSetSetting, useSetting } from '../../data/settings-hooks';
-import { translate } from '../../shell/i18n/translate';
+import { translate } from '../../i18n/translate';
+import { useSetSetting, useSetting } from '../../instances';
 
 /** The zones offered besides the system one, in display order. */
 export const TIME_ZONE_CHOICES = [

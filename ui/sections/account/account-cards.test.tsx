@@ -2,7 +2,6 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { QueryClientProvider } from '@tanstack/react-query';
 import type { ReactNode } from 'react';
-import { db, settingsRepository } from '../../data/instances';
 import { createQueryClient } from '../../data/query';
 import { systemTimeZone } from '../../data/runtime';
 import {
@@ -13,6 +12,7 @@ import {
 import { WriteTriggers } from '../../data/write-triggers';
 import { CalendarSettingsCard, parseOverloadHours } from './CalendarSettingsCard';
 import { TimeZoneCard } from './TimeZoneCard';
+import { db, settingsRepository } from '../../instances';
 
 const storeReady = await bridgeCliStoreReady();
 

@@ -12,8 +12,7 @@ import {
   type GoalLevel,
 } from '@core/goals';
 import { errorText } from '../../data/errors';
-import { goalRepository } from '../../data/goals-repository';
-import { useT } from '../../shell/i18n';
+import { useT } from '../../i18n';
 import { useGoalMutation } from './goals-hooks';
 import { areaLabel, levelLabel } from './labels';
 import { DateField } from '../../components/DateField';
@@ -21,6 +20,7 @@ import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
 import { SelectField } from '../../components/SelectField';
 import { showError, showToast } from './notify';
+import { goalRepository } from '../../instances';
 
 export interface CreateRequest {
   parent?: Goal | null;

@@ -2,7 +2,7 @@
 
 import { formatDueDate } from '@core/format/date';
 import type { Goal } from '@core/goals';
-import { useI18n } from '../../shell/i18n';
+import { useI18n } from '../../i18n';
 import { statusLabel } from './labels';
 
 export function ProgressBar({ value, label }: { value: number; label: string }) {

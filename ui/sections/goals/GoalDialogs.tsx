@@ -4,13 +4,14 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useId, useState } from 'react';
 import { childCandidates, parentCandidates, type Goal, type MoveReason } from '@core/goals';
 import { errorText } from '../../data/errors';
-import { goalRepository, GoalMoveError } from '../../data/goals-repository';
+import { GoalMoveError } from '../../data/goals-repository';
 import { invalidate } from '../../data/query';
-import { useT, type TranslateFn } from '../../shell/i18n';
+import { useT, type TranslateFn } from '../../i18n';
 import { useGoalMutation } from './goals-hooks';
 import { levelLabel } from './labels';
 import { Modal } from '../../components/Modal';
 import { showError } from './notify';
+import { goalRepository } from '../../instances';
 
 /** The toast of a failed move: its reason's own text, or the error's. */
 export function moveFailureText(t: TranslateFn, error: unknown): string {

@@ -14,8 +14,7 @@ import {
 } from '@core/goals';
 import { DateField } from '../../components/DateField';
 import { errorText } from '../../data/errors';
-import { goalRepository } from '../../data/goals-repository';
-import { useT } from '../../shell/i18n';
+import { useT } from '../../i18n';
 import { useGoalMutation } from './goals-hooks';
 import {
   areaLabel,
@@ -26,6 +25,7 @@ import {
   typeLabel,
 } from './labels';
 import { showError, showToast } from './notify';
+import { goalRepository } from '../../instances';
 
 const text = (v: string | number | null) => (v === null ? '' : String(v));
 

@@ -5,14 +5,14 @@ import { formatDueDate } from '@core/format/date';
 import { formatNumber } from '@core/format/number';
 import { nextLevelDown, type Goal, type GoalStatus } from '@core/goals';
 import { errorText } from '../../data/errors';
-import { goalRepository } from '../../data/goals-repository';
-import { useI18n } from '../../shell/i18n';
+import { useI18n } from '../../i18n';
 import { ProgressBar } from './GoalCard';
 import { DeleteDialog, DropDialog, LinkDialog } from './GoalDialogs';
 import { GoalEditForm } from './GoalEditForm';
 import { useGoalMutation, useProgressHistory } from './goals-hooks';
 import { areaLabel, levelLabel, statusLabel } from './labels';
 import { showError } from './notify';
+import { goalRepository } from '../../instances';
 
 type PanelDialog = 'drop' | 'delete' | 'link' | null;
 

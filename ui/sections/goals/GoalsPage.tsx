@@ -13,8 +13,7 @@ import {
   type TreeNode,
 } from '@core/goals';
 import { errorText } from '../../data/errors';
-import { useSetSetting, useSetting } from '../../data/settings-hooks';
-import { useT } from '../../shell/i18n';
+import { useT } from '../../i18n';
 import { PageFrame } from '../../shell/PageFrame';
 import { CreateGoalDialog, type CreateRequest } from './CreateGoalDialog';
 import { GoalCard } from './GoalCard';
@@ -22,6 +21,7 @@ import { GoalPanel } from './GoalPanel';
 import { useGoals } from './goals-hooks';
 import { areaLabel, levelLabel, statusLabel } from './labels';
 import { showError } from './notify';
+import { useSetSetting, useSetting } from '../../instances';
 
 /** The window event the shell raises on Ctrl+N. */
 export const CREATE_EVENT = 'ombrel:create';

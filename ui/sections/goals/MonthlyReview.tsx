@@ -15,16 +15,19 @@ import {
   type ReviewDecision,
 } from '@core/goals';
 import { errorText } from '../../data/errors';
-import { goalRepository } from '../../data/goals-repository';
 import { invalidate } from '../../data/query';
 import { systemClock, type Clock } from '../../data/runtime';
-import { settingsRepository } from '../../data/instances';
-import { useEffectiveTimeZone, useSetting } from '../../data/settings-hooks';
 import { writeTriggers } from '../../data/write-triggers';
-import { useT } from '../../shell/i18n';
+import { useT } from '../../i18n';
 import { useGoals } from './goals-hooks';
 import { Modal } from '../../components/Modal';
 import { showError } from './notify';
+import {
+  goalRepository,
+  settingsRepository,
+  useEffectiveTimeZone,
+  useSetting,
+} from '../../instances';
 
 const CHOICES: readonly ReviewChoice[] = ['done', 'carry', 'drop'];
 

@@ -1,8 +1,9 @@
 // The goals query and the goal mutations; every write refreshes everything under "goals".
 
 import { useMutation, useQuery } from '@tanstack/react-query';
-import { goalRepository, type GoalsData } from '../../data/goals-repository';
+import type { GoalsData } from '../../data/goals-repository';
 import { goalsKeys } from '../../data/query';
+import { goalRepository } from '../../instances';
 
 export const goalsQueryKey = goalsKeys.key('list');
 

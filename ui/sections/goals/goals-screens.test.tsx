@@ -11,8 +11,6 @@ import {
 } from '@testing-library/react';
 import { QueryClientProvider } from '@tanstack/react-query';
 import type { ReactNode } from 'react';
-import { goalRepository } from '../../data/goals-repository';
-import { db, settingsRepository } from '../../data/instances';
 import { createQueryClient } from '../../data/query';
 import {
   bridgeCliStoreReady,
@@ -20,9 +18,10 @@ import {
   type TestVault,
 } from '../../data/testing/bridge-cli-transport';
 import { WriteTriggers } from '../../data/write-triggers';
-import { Toaster } from '../../shell/toasts';
+import { Toaster } from '../../components/toasts';
 import { CREATE_EVENT, GoalsPage } from './GoalsPage';
 import { MonthlyReview } from './MonthlyReview';
+import { goalRepository, db, settingsRepository } from '../../instances';
 
 const storeReady = await bridgeCliStoreReady();
 

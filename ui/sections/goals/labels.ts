@@ -1,7 +1,7 @@
 // Dictionary keys of goal values.
 
 import type { GoalArea, GoalLevel, GoalStatus, GoalType, ProgressMode } from '@core/goals';
-import type { TranslateFn } from '../../shell/i18n';
+import type { TranslateFn } from '../../i18n';
 
 export const levelLabel = (t: TranslateFn, level: GoalLevel) => t(`goals.level.${level}`);
 export const areaLabel = (t: TranslateFn, area: GoalArea) => t(`goals.area.${area}`);

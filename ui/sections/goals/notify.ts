@@ -1,2 +1,2 @@
 // Goals screens report through the shell's toasts (2.5 s, errors 8 s).
-export { showError, showToast } from '../../shell/toasts';
+export { showError, showToast } from '../../components/toasts';

@@ -1,0 +1,3 @@
+export * from './chat';
+export * from './errors';
+export * from './roles';

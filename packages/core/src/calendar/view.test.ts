@@ -1,0 +1,104 @@
+import { describe, expect, it } from 'vitest';
+import { expandEvents } from './expand';
+import {
+  agendaDays,
+  dragPatch,
+  halfHourAt,
+  moveToDatePatch,
+  resizePatch,
+  stepDate,
+  viewDates,
+  viewWindow,
+} from './view';
+import { makeEvent } from './test-events';
+
+const ms = (iso: string) => Date.parse(iso);
+const occ = (fields: Parameters<typeof makeEvent>[0]) =>
+  expandEvents([makeEvent(fields)], ms('2025-01-01T00:00:00Z'), ms('2026-01-01T00:00:00Z'))[0]!;
+
+describe('view periods', () => {
+  it.each([
+    ['day', '2025-03-05', '2025-03-05', 1],
+    ['week', '2025-03-05', '2025-03-03', 7],
+    ['month', '2025-03-05', '2025-02-24', 42],
+    ['agenda', '2025-03-05', '2025-03-05', 14],
+  ] as const)('%s of %s starts on %s and has %d days', (view, date, first, days) => {
+    const dates = viewDates(view, date);
+    expect([dates[0], dates.length]).toEqual([first, days]);
+  });
+
+  it.each([
+    ['day', '2025-03-31', 1, '2025-04-01'],
+    ['week', '2025-03-31', -1, '2025-03-24'],
+    ['agenda', '2025-03-31', 1, '2025-04-14'],
+    ['month', '2025-01-31', 1, '2025-02-01'],
+    ['month', '2025-01-15', -1, '2024-12-01'],
+  ] as const)('%s from %s by %d goes to %s', (view, date, dir, expected) => {
+    expect(stepDate(view, date, dir)).toBe(expected);
+  });
+
+  it('covers the local days of the view', () => {
+    expect(
+      viewWindow('week', '2025-03-05', 'Europe/Warsaw').map((t) => new Date(t).toISOString()),
+    ).toEqual(['2025-03-02T23:00:00.000Z', '2025-03-09T23:00:00.000Z']);
+  });
+
+  it('the agenda keeps only days with events, all-day ones first', () => {
+    const list = expandEvents(
+      [
+        makeEvent({ id: 't', start_utc: '2025-03-06T08:00:00.000Z' }),
+        makeEvent({ id: 'a', start_date: '2025-03-06' }),
+        makeEvent({ id: 'l', start_utc: '2025-03-19T08:00:00.000Z' }),
+      ],
+      ...viewWindow('agenda', '2025-03-05', 'UTC'),
+    );
+    expect(
+      agendaDays(list, '2025-03-05', 'UTC').map((d) => [
+        d.date,
+        d.occurrences.map((o) => o.event.id),
+      ]),
+    ).toEqual([['2025-03-06', ['a', 't']]]);
+  });
+});
+
+describe('dragging', () => {
+  const timed = occ({
+    start_utc: '2025-03-28T09:00:00.000Z',
+    end_utc: '2025-03-28T10:00:00.000Z',
+    tz: 'Europe/Warsaw',
+  });
+
+  it.each([
+    [22, '2025-03-28T09:15:00.000Z', '2025-03-28T10:15:00.000Z'],
+    [-7, '2025-03-28T09:00:00.000Z', '2025-03-28T10:00:00.000Z'],
+    [1440 + 30, '2025-03-29T09:30:00.000Z', '2025-03-29T10:30:00.000Z'],
+  ])('a drag by %d minutes moves in 15-minute steps', (minutes, start, end) => {
+    expect(dragPatch(timed, minutes)).toEqual({ start_utc: start, end_utc: end });
+  });
+
+  it('resizing keeps at least 15 minutes', () => {
+    expect(resizePatch(timed, -120).end_utc).toBe('2025-03-28T09:15:00.000Z');
+    expect(resizePatch(timed, 29).end_utc).toBe('2025-03-28T10:30:00.000Z');
+  });
+
+  it('a month drop keeps the local time across a change to summer time, all-day the length', () => {
+    expect(moveToDatePatch(timed, '2025-04-01', 'Europe/Warsaw')).toEqual({
+      start_utc: '2025-04-01T08:00:00.000Z',
+      end_utc: '2025-04-01T09:00:00.000Z',
+    });
+    const allDay = occ({ start_date: '2025-03-10', end_date: '2025-03-13' });
+    expect(moveToDatePatch(allDay, '2025-03-20', 'UTC')).toEqual({
+      start_date: '2025-03-20',
+      end_date: '2025-03-23',
+    });
+    expect(dragPatch(allDay, 1440)).toEqual({ start_date: '2025-03-11', end_date: '2025-03-14' });
+  });
+
+  it.each([
+    [0, '00:00'],
+    [9 * 60 + 44, '09:30'],
+    [23 * 60 + 59, '23:30'],
+  ])('a double-click at minute %d starts at %s', (minutes, time) => {
+    expect(halfHourAt(minutes)).toBe(time);
+  });
+});

@@ -1,0 +1,117 @@
+// Periods and moves of the calendar views: what a view shows, where its arrows go, the agenda's
+// days, and the patches of dragging and resizing an occurrence.
+
+import { addDays, daysBetween, instantOfWall, localDayBounds, mondayOf, wallClock } from './dates';
+import { occursOnDay } from './expand';
+import type { EventPatch, Occurrence } from './model';
+
+export type CalendarView = 'day' | 'week' | 'month' | 'agenda';
+
+/** Days a view shows from a date: the day, the week from Monday, six month weeks, 14 days. */
+export function viewDates(view: CalendarView, date: string): string[] {
+  const from =
+    view === 'week' ? mondayOf(date) : view === 'month' ? mondayOf(`${date.slice(0, 7)}-01`) : date;
+  const days = { day: 1, week: 7, month: 42, agenda: 14 }[view];
+  return Array.from({ length: days }, (_, i) => addDays(from, i));
+}
+
+/** Where the back (−1) and forward (+1) arrows go: a day, 7 days, a month or 14 days. */
+export function stepDate(view: CalendarView, date: string, direction: 1 | -1): string {
+  if (view === 'day') return addDays(date, direction);
+  if (view === 'week') return addDays(date, 7 * direction);
+  if (view === 'agenda') return addDays(date, 14 * direction);
+  const [y, m] = [Number(date.slice(0, 4)), Number(date.slice(5, 7)) - 1 + direction];
+  const first = new Date(Date.UTC(y, m, 1));
+  return first.toISOString().slice(0, 10);
+}
+
+/** The instants [from, to) covering the view's dates in the zone. */
+export function viewWindow(view: CalendarView, date: string, zone: string): [number, number] {
+  const dates = viewDates(view, date);
+  return [localDayBounds(dates[0]!, zone)[0], localDayBounds(dates.at(-1)!, zone)[1]];
+}
+
+/** The occurrences of each local date, all-day ones first. */
+export function occurrencesByDate(
+  occurrences: readonly Occurrence[],
+  dates: readonly string[],
+  zone: string,
+): Map<string, Occurrence[]> {
+  const result = new Map<string, Occurrence[]>();
+  for (const date of dates) {
+    const [from, to] = localDayBounds(date, zone);
+    const on = occurrences.filter((o) => occursOnDay(o, from, to, date));
+    result.set(date, [...on.filter((o) => o.allDay), ...on.filter((o) => !o.allDay)]);
+  }
+  return result;
+}
+
+/** The agenda: the 14 days from the date that have occurrences. */
+export function agendaDays(
+  occurrences: readonly Occurrence[],
+  date: string,
+  zone: string,
+): { date: string; occurrences: Occurrence[] }[] {
+  const byDate = occurrencesByDate(occurrences, viewDates('agenda', date), zone);
+  return [...byDate]
+    .filter(([, list]) => list.length > 0)
+    .map(([d, list]) => ({ date: d, occurrences: list }));
+}
+
+export const DRAG_STEP_MIN = 15;
+
+/** Minutes rounded to the drag step. */
+export function snapMinutes(minutes: number, step = DRAG_STEP_MIN): number {
+  return Math.round(minutes / step) * step;
+}
+
+/** "HH:MM" of the half hour a double-click at `minutes` after midnight falls in. */
+export function halfHourAt(minutes: number): string {
+  const m = Math.min(23 * 60 + 30, Math.max(0, Math.floor(minutes / 30) * 30));
+  return `${String(Math.floor(m / 60)).padStart(2, '0')}:${String(m % 60).padStart(2, '0')}`;
+}
+
+const iso = (ms: number) => new Date(ms).toISOString();
+
+/** Dragging a timed occurrence by whole steps (across days too); all-day ones by whole days. */
+export function dragPatch(occurrence: Occurrence, minutes: number): EventPatch {
+  const delta = snapMinutes(minutes) * 60_000;
+  if (occurrence.allDay) {
+    const days = Math.round(minutes / 1440);
+    const start = occurrence.startDate ?? occurrence.key;
+    return {
+      start_date: addDays(start, days),
+      end_date: addDays(occurrence.endDate ?? addDays(start, 1), days),
+    };
+  }
+  return {
+    start_utc: iso(Date.parse(occurrence.start) + delta),
+    end_utc: iso(Date.parse(occurrence.end) + delta),
+  };
+}
+
+/** Dragging the bottom edge: the end moves by whole steps, at least one step after the start. */
+export function resizePatch(occurrence: Occurrence, minutes: number): EventPatch {
+  const start = Date.parse(occurrence.start);
+  const end = Math.max(
+    start + DRAG_STEP_MIN * 60_000,
+    Date.parse(occurrence.end) + snapMinutes(minutes) * 60_000,
+  );
+  return { start_utc: occurrence.start, end_utc: iso(end) };
+}
+
+/**
+ * The month view's drop on another day: timed occurrences keep their local time, all-day ones
+ * their length.
+ */
+export function moveToDatePatch(occurrence: Occurrence, date: string, zone: string): EventPatch {
+  if (occurrence.allDay) {
+    const start = occurrence.startDate ?? occurrence.key;
+    const length = daysBetween(start, occurrence.endDate ?? addDays(start, 1));
+    return { start_date: date, end_date: addDays(date, Math.max(1, length)) };
+  }
+  const start = Date.parse(occurrence.start);
+  const [year = 0, month = 1, day = 1] = date.split('-').map(Number);
+  const moved = instantOfWall(wallClock(start, zone).with({ year, month, day }), zone);
+  return { start_utc: iso(moved), end_utc: iso(moved + Date.parse(occurrence.end) - start) };
+}

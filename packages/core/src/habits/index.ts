@@ -1,0 +1,5 @@
+export * from './model';
+export * from './stats';
+export * from './grid';
+export * from './links';
+export * from './view';

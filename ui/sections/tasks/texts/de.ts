@@ -1,0 +1,50 @@
+import type { ru } from './ru';
+
+export const de: typeof ru = {
+  tasks: {
+    title: 'Aufgaben',
+    new: 'Neue Aufgabe',
+    placeholder: 'Mama morgen um 15:00 anrufen !2',
+    add: 'Hinzufügen',
+    hint: 'Du kannst direkt im Text schreiben: Termin — heute, morgen, am Freitag, 25.11; Uhrzeit — 15:00; Priorität — !1, !2, !3. Die Felder unten haben Vorrang vor dem Text. Enter — hinzufügen.',
+    emptyTitle: 'Noch keine Aufgaben',
+    emptyText:
+      'Schreib oben deine erste Aufgabe — oder schick dem Bot „Aufgabe Brot kaufen morgen“.',
+    groups: {
+      overdue: 'Überfällig',
+      today: 'Heute',
+      tomorrow: 'Morgen',
+      later: 'Später',
+      someday: 'Ohne Termin',
+      done: 'Erledigt',
+    },
+    complete: 'Erledigen',
+    reopen: 'Wieder aufnehmen',
+    edit: 'Aufgabe',
+    fields: {
+      title: 'Titel',
+      date: 'Datum',
+      time: 'Uhrzeit',
+      priority: 'Priorität',
+      goal: 'Ziel',
+      area: 'Bereich',
+      note: 'Notiz',
+    },
+    noArea: 'Ohne Bereich',
+    allAreas: 'Alle Bereiche',
+    filter: 'Nach Bereich filtern',
+    more: 'Termin, Priorität, Ziel, Bereich',
+    less: 'Felder ausblenden',
+    fromText: 'aus dem Text',
+    priority: {
+      p0: 'Ohne Priorität',
+      p1: 'Niedrig',
+      p2: 'Mittel',
+      p3: 'Hoch',
+    },
+    noGoal: 'Ohne Ziel',
+    todayWidget: 'Aufgaben für heute',
+    todayEmpty: 'Keine Aufgaben für heute.',
+    all: 'Alle Aufgaben',
+  },
+};

@@ -1,0 +1,13 @@
+export { texts as shell } from './shell/texts';
+export { texts as service } from './service/texts';
+export { texts as account } from './sections/account/texts';
+export { texts as business } from './sections/business/texts';
+export { texts as calendar } from './sections/calendar/texts';
+export { texts as finance } from './sections/finance/texts';
+export { texts as goals } from './sections/goals/texts';
+export { texts as habits } from './sections/habits/texts';
+export { texts as health } from './sections/health/texts';
+export { texts as journals } from './sections/journals/texts';
+export { texts as support } from './sections/support/texts';
+export { texts as tasks } from './sections/tasks/texts';
+export { texts as today } from './sections/today/texts';
