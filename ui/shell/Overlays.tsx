@@ -40,7 +40,7 @@ export function CommandPalette({
         aria-label={t('search.placeholder')}
         aria-autocomplete="list"
         aria-expanded={found.length > 0}
-        aria-controls={listId}
+        aria-controls={found.length > 0 ? listId : undefined}
         aria-activedescendant={active}
         placeholder={t('search.placeholder')}
         value={query}
