@@ -142,6 +142,12 @@ describe('sign-in and start-up', () => {
     expect(await browser.$('[data-testid="offline-note"]').isExisting()).toBe(false);
     await new Promise((r) => setTimeout(r, 500));
     expect(await browser.$('[data-testid="onboarding"]').isExisting()).toBe(false);
+    // The first tab stop skips the menu and lands on the page.
+    const focused = () => browser.execute(() => document.activeElement?.getAttribute('class'));
+    await browser.keys('Tab');
+    expect(await focused()).toBe('skip-link');
+    await browser.keys('Enter');
+    expect(await browser.execute(() => document.activeElement?.id)).toBe('content');
   });
 
   it('Ctrl+digit and Ctrl+K move between sections', async () => {
@@ -242,7 +248,7 @@ describe('the vault key', () => {
     await browser.$('[data-testid="import-run"]').click();
     await waitFor(browser, 'app', 60_000);
     expect(await browser.$('[data-testid="onboarding"]').isExisting()).toBe(false);
-  });
+  }, 120_000); // Argon2 twice, two file dialogs and four screens checked in two palettes.
 
   it('a deleted key leads to the key-missing screen, and "Начать заново" to a new vault', async () => {
     let browser = app!.browser;
