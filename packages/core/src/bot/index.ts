@@ -1,0 +1,4 @@
+export * from './inbox';
+export * from './register';
+export * from './schedule';
+export * from './snapshot';
