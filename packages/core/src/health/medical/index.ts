@@ -1,0 +1,5 @@
+export * from './meds';
+export * from './labs';
+export * from './files';
+export * from './reading';
+export * from './question';
