@@ -93,13 +93,13 @@ describe('planDrain', () => {
   });
 
   it('reports the failure of a drain without lost items, and clears it after a clean one', () => {
-    const failed = planDrain([outcomes[2]], before, false, 'T', texts);
+    const failed = planDrain([outcomes[2]!], before, false, 'T', texts);
     expect(failed).toMatchObject({ acks: [], queued: 0, resendKey: false });
     expect(failed.stats).toMatchObject({
       failed: 1,
       lastError: 'не удалось внести запись: нет таблицы',
     });
-    const clean = planDrain([outcomes[0]], failed.stats, true, 'U', texts);
+    const clean = planDrain([outcomes[0]!], failed.stats, true, 'U', texts);
     expect(clean.stats).toEqual({ at: 'U', received: 7, applied: 5, failed: 0, lastError: null });
   });
 });

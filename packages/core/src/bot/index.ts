@@ -2,3 +2,4 @@ export * from './inbox';
 export * from './register';
 export * from './schedule';
 export * from './snapshot';
+export * from './recent';

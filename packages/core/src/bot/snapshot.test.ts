@@ -51,7 +51,7 @@ describe('day snapshots', () => {
     });
     const habits = s.habits as { title: string }[];
     expect(habits).toHaveLength(20);
-    expect(habits[0].title).toHaveLength(60);
+    expect(habits[0]?.title).toHaveLength(60);
     expect(s).not.toHaveProperty('preview');
   });
 
