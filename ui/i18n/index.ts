@@ -41,3 +41,4 @@ export {
   type Translator,
 } from './I18nProvider';
 export { pluralIn } from './plurals';
+export { monthlyNthIn, type NthCode } from './monthly-nth';
