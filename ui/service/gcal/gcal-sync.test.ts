@@ -437,6 +437,57 @@ describe.skipIf(!storeReady)(
       expect(await g.svc.syncNow()).toEqual({ pulled: 0, pushed: 0, errors: [] });
     });
 
+    it('a series split at an occurrence and a move to another calendar go out as Google expects', async () => {
+      const g = await connected();
+      const until = `${basicKey(day(10))}T060000Z`;
+      const t = await g.seed({
+        summary: 'T',
+        ...at9(1),
+        recurrence: [`RRULE:FREQ=DAILY;UNTIL=${until}`],
+      });
+      const late = `${t.id}_${basicKey(key9(6))}`;
+      await googleApi(
+        server,
+        g.grant,
+        'PATCH',
+        `/calendars/${encodeURIComponent(g.primary)}/events/${late}`,
+        { summary: 'T позже' },
+      );
+      const a = await g.seed({ summary: 'A', ...at9(2) });
+      await g.svc.setEnabled(`gc:${g.work}`, true);
+      expect(await event(`g:${g.primary}:${late}`)).toBeTruthy();
+
+      const occs = (await repo.occurrences(today, today + 12 * DAY)).filter(
+        (o) => o.event.id === g.rowId(t),
+      );
+      await repo.updateOccurrence(
+        occs.find((o) => o.key === key9(4))!,
+        { title: 'T2' },
+        'following',
+      );
+      expect(
+        await repo.moveCalendar(await repo.getEvent(g.rowId(a)), { calendar_id: `gc:${g.work}` }),
+      ).toBe(true);
+      const result = await g.svc.syncNow();
+      expect(result?.errors).toEqual([]);
+
+      const state = await googleState(server, g.sub);
+      const primary = state.events[g.primary] ?? [];
+      // The old series ends just before 09:00 Moscow on day 4, as an instant in UTC.
+      expect(primary.find((e) => e.id === t.id)?.recurrence?.[0]).toBe(
+        `RRULE:FREQ=DAILY;UNTIL=${basicKey(day(4))}T055959Z`,
+      );
+      const next = primary.filter((e) => e.summary === 'T2' && e.status === 'confirmed');
+      expect(next).toHaveLength(1);
+      expect(next[0]?.start?.dateTime).toBe(key9(4));
+      expect(next[0]?.recurrence?.[0]).toBe(`RRULE:FREQ=DAILY;UNTIL=${until}`);
+      expect(primary.find((e) => e.id === a.id)?.status).toBe('cancelled');
+      const moved = (state.events[g.work] ?? []).filter((e) => e.summary === 'A');
+      expect(moved).toHaveLength(1);
+      expect(await rows('SELECT id FROM calendar_events WHERE gsync_dirty = 1')).toEqual([]);
+      expect(await g.svc.syncNow()).toEqual({ pulled: 0, pushed: 0, errors: [] });
+    });
+
     it('the later edit wins a conflict; a remote edit brings back a deletion already sent', async () => {
       const g = await connected();
       const x = await g.seed({ summary: 'X', ...at9(2) });
@@ -584,6 +635,15 @@ describe.skipIf(!storeReady)(
       expect(
         g.lists.filter((l) => l.calendarId === g.work).map((l) => 'timeMin' in l.from),
       ).toEqual([true]);
+      expect(
+        await rows('SELECT id FROM calendar_events WHERE calendar_id = ?', [`gc:${g.work}`]),
+      ).toHaveLength(1);
+
+      // Deleted in Google: it stays here with its events, and the other calendars still sync.
+      await control(server, '/__test/google/calendars', { sub: g.sub, id: g.work, deleted: true });
+      await g.seed({ summary: 'Личное', ...at9(3) });
+      expect(await g.svc.syncNow()).toMatchObject({ pulled: 1, errors: [] });
+      expect(g.svc.getStatus().lastError).toBeNull();
       expect(
         await rows('SELECT id FROM calendar_events WHERE calendar_id = ?', [`gc:${g.work}`]),
       ).toHaveLength(1);

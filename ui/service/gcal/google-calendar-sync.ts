@@ -58,8 +58,11 @@ export class GoogleCalendarSync {
     return this.store.dedupe();
   }
 
-  /** Writable Google calendars become local calendars; names and colours are refreshed. */
-  async syncCalendarList(): Promise<void> {
+  /**
+   * Writable Google calendars become local calendars; names and colours are refreshed.
+   * Returns the Google ids of the calendars Google still offers for writing.
+   */
+  async syncCalendarList(): Promise<Set<string>> {
     const entries: GoogleCalendarEntry[] = (await this.api.calendarList())
       .filter((c) => !c.deleted && (c.accessRole === 'owner' || c.accessRole === 'writer'))
       .map((c) => ({
@@ -69,14 +72,18 @@ export class GoogleCalendarSync {
         primary: c.primary === true,
       }));
     await this.store.saveCalendarList(entries, this.nowIso());
+    return new Set(entries.map((e) => e.googleId));
   }
 
   async syncAll(): Promise<SyncTotals> {
     await this.dedupe();
-    await this.syncCalendarList();
+    const offered = await this.syncCalendarList();
     const totals: SyncTotals = { pulled: 0, pushed: 0, errors: [] };
     for (const cal of await this.googleCalendars()) {
       if (!cal.sync_enabled || !cal.google_id) continue;
+      // A calendar deleted in Google (or no longer writable) stays here as it is; listing it
+      // would only fail the run for every other calendar.
+      if (!offered.has(cal.google_id)) continue;
       totals.pulled += await this.pull(cal);
       const pushed = await this.push(cal);
       totals.pushed += pushed.pushed;
