@@ -455,7 +455,7 @@ describe('leaving', () => {
     await control('/__test/telegram/confirm', { telegram_id: '778' });
     await run;
     // Dropped before the new account's screens read anything.
-    expect(changes).toEqual(['ready', 'tg_waiting']);
+    expect(changes).toEqual(['signed_out', 'tg_waiting']);
     await store.deleteAccount();
     expect(changes).toHaveLength(3);
   });

@@ -381,7 +381,7 @@ export class SessionStore {
   /** Forgets the session here and at the service; the local vault stays. */
   async signOut(): Promise<void> {
     this.attempt += 1;
-    this.accountChanged();
+    this.generation += 1;
     // The newest token known; a refresh still on its way ends the one it brings (ApiClient).
     const refresh = this.state.session?.refresh_token;
     if (refresh) this.deps.api.logout(refresh);
@@ -394,6 +394,8 @@ export class SessionStore {
       tgLogin: null,
       botWelcome: false,
     });
+    // Dropped once the account's screens have gone, so nothing reads it again meanwhile.
+    this.deps.onAccountChange?.();
     try {
       await this.deps.host.sessionClear();
     } catch {
@@ -427,9 +429,10 @@ export class SessionStore {
     await this.deps.api.request('DELETE', '/me');
     await this.deps.host.accountDeleteLocal(sub);
     this.attempt += 1;
-    this.accountChanged();
+    this.generation += 1;
     this.deps.api.setAccess(null);
     this.set({ ...INITIAL, status: 'signed_out' });
+    this.deps.onAccountChange?.();
     await this.deps.host.sessionClear().catch(() => undefined);
   }
 }
