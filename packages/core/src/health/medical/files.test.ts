@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   base64Head,
+  decodeBase64,
   base64Size,
   checkHealthFile,
   fileSizeParts,
@@ -45,6 +46,7 @@ describe('checkHealthFile', () => {
     const pdf = btoa('%PDF-1.4\nrest of the file');
     expect(sniffHealthFile(base64Head(pdf))).toBe('application/pdf');
     expect(base64Head('@@not base64@@')).toEqual(new Uint8Array());
+    expect([...decodeBase64('JVBE\nRi0=')]).toEqual([0x25, 0x50, 0x44, 0x46, 0x2d]);
     expect(base64Size(btoa('12345'))).toBe(5);
     expect(base64Size(btoa('123456'))).toBe(6);
     expect(base64Size(btoa('1234567'))).toBe(7);

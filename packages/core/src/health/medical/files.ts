@@ -93,3 +93,11 @@ export function base64Head(data: string, bytes = HEALTH_FILE_HEAD_BYTES): Uint8A
   for (let i = 0; i < out.length; i++) out[i] = binary.charCodeAt(i);
   return out;
 }
+
+/** The Base64 content as bytes, for saving a download under its stored name and type. */
+export function decodeBase64(data: string): Uint8Array {
+  const binary = atob(data.replace(/\s+/g, ''));
+  const out = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) out[i] = binary.charCodeAt(i);
+  return out;
+}

@@ -3,3 +3,4 @@ export * from './labs';
 export * from './files';
 export * from './reading';
 export * from './question';
+export * from './tabs';
