@@ -539,6 +539,26 @@ describe.skipIf(!storeReady)(
       });
     });
 
+    it('an edit of an event deleted in Google meanwhile makes it anew there', async () => {
+      const g = await connected();
+      const a = await g.seed({ summary: 'A', ...at9(2) });
+      await g.svc.syncNow();
+      await inGoogle(server, g.sub, { calendar_id: g.primary, id: a.id, delete: true });
+      await sleep(20);
+      const local = await repo.getEvent(g.rowId(a));
+      const [o] = (await repo.occurrences(today, today + 10 * DAY)).filter(
+        (x) => x.event.id === local.id,
+      );
+      await repo.updateOccurrence(o!, { title: 'A жив' }, 'all');
+
+      expect(await g.svc.syncNow()).toMatchObject({ pulled: 0, pushed: 1, errors: [] });
+      const row = await event(local.id);
+      expect(row).toMatchObject({ title: 'A жив', deleted_at: null, gsync_dirty: 0 });
+      expect(row?.google_id).not.toBe(a.id);
+      expect((await g.googleEvent(String(row?.google_id)))?.summary).toBe('A жив');
+      expect(await g.svc.syncNow()).toEqual({ pulled: 0, pushed: 0, errors: [] });
+    });
+
     it('a push refused with 500 keeps the event dirty with its error and goes out next time', async () => {
       const g = await connected();
       const a = await g.seed({ summary: 'A', ...at9(2) });
