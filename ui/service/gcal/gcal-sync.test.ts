@@ -719,22 +719,29 @@ describe.skipIf(!storeReady)(
       await g.seed({ summary: 'A', ...at9(2) });
       let onWrite: (() => Promise<void>) | null = null;
       let onFocus: (() => void) | null = null;
-      const runs = () => g.lists.length;
-      g.lists.length = 0;
+      // Every run ends by refreshing the "gcal" queries.
+      const runs = () => g.invalidated.filter((d) => d === 'gcal').length;
+      const base = runs();
       const stop = g.svc.start({
         onWrite: (run) => ((onWrite = run), () => undefined),
         onFocus: (run) => ((onFocus = run), () => undefined),
         intervalMs: 3_600_000,
       });
-      await expect.poll(runs).toBe(1);
+      await expect.poll(runs).toBe(base + 1);
+      expect(
+        await event(
+          `g:${g.primary}:${(await googleState(server, g.sub)).events[g.primary]?.[0]?.id}`,
+        ),
+      ).toBeTruthy();
       (onFocus as unknown as () => void)();
-      await expect.poll(runs).toBe(2);
+      await expect.poll(runs).toBe(base + 2);
       await (onWrite as unknown as () => Promise<void>)();
-      await expect.poll(runs).toBe(3);
+      await expect.poll(runs).toBe(base + 3);
+      // A trigger during a run joins it.
       const [r1, r2] = [g.svc.syncNow(), g.svc.syncNow()];
       expect(r1).toBe(r2);
       await r1;
-      expect(runs()).toBe(4);
+      expect(runs()).toBe(base + 4);
       stop();
     });
   },
