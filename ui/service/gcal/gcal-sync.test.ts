@@ -606,6 +606,65 @@ describe.skipIf(!storeReady)(
       expect(await g.svc.syncNow()).toBeNull();
     });
 
+    it('the calendar list refreshes names and colours and adds new writable calendars, switched off', async () => {
+      const g = await connected();
+      await control(server, '/__test/google/calendars', {
+        sub: g.sub,
+        id: g.work,
+        summaryOverride: 'Работа (моя)',
+        backgroundColor: '#123456',
+      });
+      await control(server, '/__test/google/calendars', {
+        sub: g.sub,
+        id: 'shared@group.calendar.local',
+        summary: 'Общий',
+        accessRole: 'writer',
+      });
+      await control(server, '/__test/google/calendars', {
+        sub: g.sub,
+        id: 'readonly@group.calendar.local',
+        summary: 'Чужой',
+        accessRole: 'reader',
+      });
+      await g.svc.syncNow();
+      expect(
+        await rows(
+          'SELECT id, name, color, visible, sync_enabled, google_primary FROM calendars ORDER BY google_primary DESC, name',
+        ),
+      ).toEqual([
+        {
+          id: `gc:${g.primary}`,
+          name: g.primary,
+          color: '#9fe1e7',
+          visible: 1,
+          sync_enabled: 1,
+          google_primary: 1,
+        },
+        {
+          id: 'gc:shared@group.calendar.local',
+          name: 'Общий',
+          color: '#4986e7',
+          visible: 0,
+          sync_enabled: 0,
+          google_primary: 0,
+        },
+        {
+          id: `gc:${g.work}`,
+          name: 'Работа (моя)',
+          color: '#123456',
+          visible: 0,
+          sync_enabled: 0,
+          google_primary: 0,
+        },
+      ]);
+      expect((await g.svc.googleCalendars()).map((c) => c.id)).toEqual([
+        `gc:${g.primary}`,
+        'gc:shared@group.calendar.local',
+        `gc:${g.work}`,
+      ]);
+      expect(await g.svc.lastSynced()).toBeTruthy();
+    });
+
     it('a pulled copy is dropped when the event created here arrives linked to it', async () => {
       const g = await connected();
       const x = await g.seed({ summary: 'X', ...at9(2) });
