@@ -17,6 +17,13 @@ import type { GoalRepository } from './goals-repository';
 import type { HabitRepository } from './habits-repository';
 import type { FoodRepository } from './health-food-repository';
 import type { HealthRepository } from './health-repository';
+import type { TaskRepository } from './tasks-repository';
+import type { FinCategory } from '@core/finance';
+import type { ActivityType, FoodEntry } from '@core/health';
+import type { FinTransaction } from './finance-repository';
+import type { Workout } from './health-repository';
+import type { Task } from '@core/tasks';
+import type { RateTable } from '@core/finance';
 
 /** The medicines' dose reminders, today and the next six days (the medical records supply it). */
 export type MedicineDoseReader = (today: string) => Promise<MedicineDose[]>;
@@ -30,6 +37,7 @@ export interface BotReaderParts {
   finance: FinanceRepository;
   recurring: RecurringRepository;
   business: BusinessRepository;
+  tasks: TaskRepository;
   /** Absent until medical records provide their dose list: no medicine items then. */
   medicineDoses?: MedicineDoseReader;
 }
@@ -41,6 +49,17 @@ export interface ScheduleReads {
   medicineDoses: MedicineDose[];
   recurring: RecurringReminder[];
   business: BusinessReminder[];
+}
+
+/** The rows the recent entries are made of, before names are put in the interface language. */
+export interface RecentReads {
+  transactions: FinTransaction[];
+  categories: FinCategory[];
+  rates: RateTable;
+  food: FoodEntry[];
+  workouts: Workout[];
+  activityTypes: ActivityType[];
+  tasks: Task[];
 }
 
 const DAY_MS = 86_400_000;
@@ -128,6 +147,31 @@ export class BotVaultReader {
   async monthGoalTitles(today: string, zone: string): Promise<string[]> {
     const goals = (await this.parts.goals.list()).filter((g) => g.status === 'active');
     return monthGoals(goals, today.slice(0, 7), zone).map((g) => g.title);
+  }
+
+  /** Money of yesterday and today; food and workouts of yesterday, today and tomorrow; tasks. */
+  async recentReads(now: number, today: string): Promise<RecentReads> {
+    const p = this.parts;
+    const dates = [addDays(today, -1), today, addDays(today, 1)];
+    const [transactions, categories, rates, food, workouts, activityTypes, tasks] =
+      await Promise.all([
+        p.finance.listTransactions({ from: dates[0], to: today }),
+        p.finance.listCategories(true),
+        p.finance.fxTable(),
+        Promise.all(dates.map((d) => p.food.listFood(d))),
+        Promise.all(dates.map((d) => p.health.listActivities(d))),
+        p.health.listActivityTypes(true),
+        p.tasks.list(now),
+      ]);
+    return {
+      transactions,
+      categories,
+      rates,
+      food: food.flat(),
+      workouts: workouts.flat(),
+      activityTypes,
+      tasks,
+    };
   }
 
   /** Tomorrow's local date. */

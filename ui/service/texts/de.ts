@@ -182,4 +182,11 @@ export const de: typeof ru = {
     inboxExpired:
       'Einträge aus dem Bot, die die App nicht innerhalb von 7 Tagen abgeholt hat, wurden gelöscht: {n}.',
   },
+  botLink: {
+    applyFailed: 'Eintrag konnte nicht übernommen werden: {error}',
+    lostItems:
+      '{n} — mit einem alten Schlüssel verschlüsselt und nicht lesbar; senden Sie sie dem Bot noch einmal',
+    hiddenMedicine: 'Medikamenteneinnahme',
+    hiddenHabit: 'Heute erledigt',
+  },
 };

@@ -176,4 +176,11 @@ export const pl: typeof ru = {
     inboxExpired:
       'Wpisy z bota, których aplikacja nie odebrała w ciągu 7 dni, zostały usunięte: {n}.',
   },
+  botLink: {
+    applyFailed: 'nie udało się dodać wpisu: {error}',
+    lostItems:
+      '{n} — zaszyfrowane starym kluczem, nie da się ich odczytać; wyślij je do bota jeszcze raz',
+    hiddenMedicine: 'Przyjęcie leku',
+    hiddenHabit: 'Zrobione dzisiaj',
+  },
 };
