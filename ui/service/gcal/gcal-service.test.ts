@@ -94,4 +94,14 @@ describe('the access token', () => {
     expect(t.stored['gcal.connected']).toBe(true);
     expect(await t.svc.accessToken()).toBe('first');
   });
+
+  it('stopping the schedule (sign-out) forgets the token and the status', async () => {
+    const t = setup([token('a'), token('b')]);
+    const stop = t.svc.start({ intervalMs: 3_600_000 });
+    await expect.poll(() => t.svc.getStatus().connected).toBe(true);
+    expect(await t.svc.accessToken()).toBe('a');
+    stop();
+    expect(t.svc.getStatus()).toMatchObject({ connected: false, lastError: null });
+    expect(await t.svc.accessToken()).toBe('b');
+  });
 });

@@ -63,17 +63,19 @@ export interface GcalScheduleHooks {
   intervalMs?: number;
 }
 
+const INITIAL: GcalStatus = {
+  connected: false,
+  syncing: false,
+  revoked: false,
+  lastResult: null,
+  lastError: null,
+};
+
 const errorText = (e: unknown): string =>
   e instanceof Error ? e.message : typeof e === 'string' ? e : String(e);
 
 export class GcalService {
-  private snapshot: GcalStatus = {
-    connected: false,
-    syncing: false,
-    revoked: false,
-    lastResult: null,
-    lastError: null,
-  };
+  private snapshot: GcalStatus = INITIAL;
   private readonly listeners = new Set<() => void>();
   private cached: { token: string; validUntil: number } | null = null;
   private running: Promise<SyncTotals | null> | null = null;
@@ -247,7 +249,16 @@ export class GcalService {
     await this.quietRun();
   }
 
-  /** Start-up and the background schedule; returns the stop function. */
+  /** Forgets the token and the status (sign-out: the next account starts clean). */
+  reset(): void {
+    this.cached = null;
+    this.update({ ...INITIAL });
+  }
+
+  /**
+   * Start-up and the background schedule; returns the stop function, which also forgets the
+   * account's token and status (it is called at sign-out).
+   */
   start(hooks: GcalScheduleHooks = {}): () => void {
     let stopped = false;
     const tick = () => {
@@ -262,6 +273,7 @@ export class GcalService {
       clearInterval(timer);
       detachWrite?.();
       detachFocus?.();
+      this.reset();
     };
   }
 }
