@@ -17,6 +17,7 @@ import type { GoalRepository } from './goals-repository';
 import type { HabitRepository } from './habits-repository';
 import type { FoodRepository } from './health-food-repository';
 import type { HealthRepository } from './health-repository';
+import type { MedicalRepository } from './health-medical-repository';
 import type { TaskRepository } from './tasks-repository';
 import type { FinCategory } from '@core/finance';
 import type { ActivityType, FoodEntry } from '@core/health';
@@ -26,7 +27,23 @@ import type { Task } from '@core/tasks';
 import type { RateTable } from '@core/finance';
 
 /** The medicines' dose reminders, today and the next six days (the medical records supply it). */
-export type MedicineDoseReader = (today: string) => Promise<MedicineDose[]>;
+export type MedicineDoseReader = (
+  now: number,
+  today: string,
+  zone: string,
+) => Promise<MedicineDose[]>;
+
+/** The dose reader over the medical records' repository. */
+export function medicineDosesOf(medical: Pick<MedicalRepository, 'reminders'>): MedicineDoseReader {
+  return async (now, today, zone) =>
+    (await medical.reminders(now, today, zone)).map((r) => ({
+      medicineId: r.medicine.id,
+      name: r.medicine.name,
+      dose: r.medicine.dose,
+      date: r.date,
+      time: r.time,
+    }));
+}
 
 export interface BotReaderParts {
   calendar: CalendarRepository;
@@ -38,7 +55,7 @@ export interface BotReaderParts {
   recurring: RecurringRepository;
   business: BusinessRepository;
   tasks: TaskRepository;
-  /** Absent until medical records provide their dose list: no medicine items then. */
+  /** Without it the schedule holds no medicine doses. */
   medicineDoses?: MedicineDoseReader;
 }
 
@@ -75,7 +92,7 @@ export class BotVaultReader {
         p.goals.list(),
         p.habits.list(false),
         p.habits.doneSince(today),
-        p.medicineDoses ? p.medicineDoses(today) : Promise.resolve([]),
+        p.medicineDoses ? p.medicineDoses(now, today, zone) : Promise.resolve([]),
         p.recurring.reminders(now, today, zone),
         p.business.reminders(now, today, zone),
       ]);

@@ -8,6 +8,8 @@ import { addDays, isoWeekday } from '@core/tasks/days';
 import { HostDeviceKeyStore } from '../../data/bot-device-key-store';
 import { DatabaseClient } from '../../data/database-client';
 import { HabitRepository } from '../../data/habits-repository';
+import { MedicalRepository } from '../../data/health-medical-repository';
+import { newMedicineForm } from '@core/health/medical';
 import { RecurringRepository } from '../../data/finance-recurring-repository';
 import { FinanceRepository } from '../../data/finance-repository';
 import { SettingsRepository } from '../../data/settings-repository';
@@ -107,19 +109,6 @@ async function openRig(server: RunningServer): Promise<Rig> {
       onApplied: () => (rig.applied += 1),
       keyStore: new HostDeviceKeyStore(call),
       now: () => NOW,
-      medicineDoses: (today) =>
-        Promise.resolve(
-          // A medicine taken every second day at 09:00 and 21:00.
-          [0, 2, 4, 6].flatMap((i) =>
-            ['09:00', '21:00'].map((time) => ({
-              medicineId: 'med-1',
-              name: 'Амоксициллин',
-              dose: '500 мг',
-              date: addDays(today, i),
-              time,
-            })),
-          ),
-        ),
     }));
   rig.rebuild();
   return rig;
@@ -344,6 +333,14 @@ describe.skipIf(!storeReady)('bot link', () => {
 
   describe('pushes', () => {
     it('sends a schedule of medicines every 2 days, a weekly habit and a monthly payment', async () => {
+      await new MedicalRepository(rig.db).saveMedicine({
+        ...newMedicineForm(TODAY),
+        name: 'Амоксициллин',
+        dose: '500 мг',
+        times: '09:00, 21:00',
+        everyDays: '2',
+        remind: true,
+      });
       const habits = new HabitRepository(rig.db);
       const weekday = isoWeekday(addDays(TODAY, 2));
       const weekly = await habits.create({
@@ -392,9 +389,10 @@ describe.skipIf(!storeReady)('bot link', () => {
       const byRef = new Map(schedule.items.map((i) => [i.ref, i]));
       // 09:00 today has passed: seven of the eight doses remain.
       const doses = [];
+      const [medicine] = await new MedicalRepository(rig.db).listMedicines();
       for (const i of [0, 2, 4, 6]) {
         for (const time of ['09:00', '21:00']) {
-          doses.push(byRef.get(await sha(`med|med-1|${addDays(TODAY, i)}|${time}`)));
+          doses.push(byRef.get(await sha(`med|${medicine!.id}|${addDays(TODAY, i)}|${time}`)));
         }
       }
       expect(doses.filter(Boolean)).toHaveLength(7);

@@ -4,7 +4,8 @@
 import { isCurrency } from '@core/finance';
 import type { DatabaseClient } from '../../data/database-client';
 import { HostDeviceKeyStore } from '../../data/bot-device-key-store';
-import { BotVaultReader, type MedicineDoseReader } from '../../data/bot-readers';
+import { BotVaultReader, medicineDosesOf, type MedicineDoseReader } from '../../data/bot-readers';
+import { MedicalRepository } from '../../data/health-medical-repository';
 import { BusinessRepository } from '../../data/business-repository';
 import { CalendarRepository } from '../../data/calendar-repository';
 import { DiaryRepository } from '../../data/diary-repository';
@@ -31,7 +32,7 @@ export interface BotWiring {
   vaultOpen: () => boolean;
   syncOn: () => Promise<boolean>;
   onApplied?: () => void;
-  /** The medicines' dose reminders, once medical records provide them. */
+  /** The medicines' dose reminders (default: the medical records' repository). */
   medicineDoses?: MedicineDoseReader;
   keyStore?: DeviceKeyStore;
   now?: () => number;
@@ -67,7 +68,7 @@ export function createBotLink(w: BotWiring): BotLink {
     recurring: new RecurringRepository(db, finance),
     business: new BusinessRepository(db),
     tasks,
-    medicineDoses: w.medicineDoses,
+    medicineDoses: w.medicineDoses ?? medicineDosesOf(new MedicalRepository(db)),
   });
   return new BotLink({
     api: w.api,
