@@ -188,10 +188,11 @@ describe('sign-in and start-up', () => {
     await browser.$('[data-testid="theme-system"]').click();
   });
 
-  it('opens the vault offline when the service is down', async () => {
+  it('opens the vault offline when the service is down, and notices it coming back', async () => {
     await stopService();
+    let browser: WebdriverIO.Browser;
     try {
-      const browser = await restartApp();
+      browser = await restartApp();
       await waitFor(browser, 'app');
       await waitFor(browser, 'offline-note');
       expect(await browser.$('[data-testid="offline-note"]').getText()).toBe(
@@ -200,6 +201,9 @@ describe('sign-in and start-up', () => {
     } finally {
       await startService();
     }
+    // Retried in the background: the note goes without a restart, the session stays.
+    await waitGone(browser, '[data-testid="offline-note"]', 40_000);
+    expect(await browser.$('[data-testid="app"]').isExisting()).toBe(true);
   });
 });
 

@@ -4,6 +4,7 @@
 
 import { buildConfig } from './config';
 import { DatabaseClient, DatabaseLifecycle } from './data/database-client';
+import { setErrorLocalizer } from './data/errors';
 import { GoalRepository } from './data/goals-repository';
 import { hostServices } from './data/host-services';
 import { createQueryClient } from './data/query';
@@ -12,9 +13,12 @@ import { settingsHooks } from './data/settings-hooks';
 import { ShellRepository } from './data/shell-repository';
 import { HostSyncKeyStore } from './data/sync-key-store';
 import { WRITE_JOB_DELAYS, writeTriggers } from './data/write-triggers';
+import { localizeError } from './i18n/error-texts';
 import { ApiClient, baseAddresses } from './service/api-client';
 import { DeviceSync } from './service/sync/device-sync';
 import { SessionStore } from './shell/session-store';
+
+setErrorLocalizer(localizeError);
 
 export const db = new DatabaseClient();
 export const databaseLifecycle = new DatabaseLifecycle();

@@ -144,6 +144,16 @@ describe('events', () => {
     expect((await api('GET', `/calendars/${cal}/events?syncToken=garbage`)).status).toBe(410);
   });
 
+  it('refuses a sync token together with a time bound', async () => {
+    const full = await api('GET', `/calendars/${cal}/events`);
+    const r = await api(
+      'GET',
+      `/calendars/${cal}/events?syncToken=${enc(full.body.nextSyncToken as string)}&timeMin=${enc('2020-01-01T00:00:00Z')}`,
+    );
+    expect(r.status).toBe(400);
+    expect(r.body.error).toMatchObject({ code: 400 });
+  });
+
   it('leaves out events that ended before timeMin, but keeps series', async () => {
     await h.call('POST', '/__test/google/events', {
       event: { summary: 'Старое', ...timed('2020-01-01T09:00:00Z', '2020-01-01T10:00:00Z') },

@@ -344,6 +344,16 @@ export function calendarRoutes(svc: Service): Route[] {
         let list: GcalEvent[];
         const syncToken = q.get('syncToken');
         if (syncToken !== null) {
+          // As at Google: an incremental listing takes no time or text filters.
+          for (const k of ['timeMin', 'timeMax', 'updatedMin', 'q', 'orderBy', 'iCalUID']) {
+            if (q.has(k)) {
+              throw new GoogleError(
+                400,
+                `Sync token cannot be used together with ${k}.`,
+                'invalidParameter',
+              );
+            }
+          }
           const m = /^s(\d+)e(\d+)$/.exec(syncToken);
           const seq = Number(m?.[1] ?? NaN);
           if (!m || Number(m[2]) !== acc.tokens_valid_from) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "db/temp_files.h"
 #include "store_test_support.h"
 #include "transfer/encrypted_export.h"
 #include "transfer/step_hook.h"
-#include "transfer/temp_files.h"
 #include "util/account_tag.h"
 
 namespace ombrelune::transfer {
@@ -58,7 +58,7 @@ std::vector<std::string> temp_files(const fs::path& dir) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (is_temp_db_name(name)) out.push_back(name);
+    if (db::is_temp_db_name(name)) out.push_back(name);
   }
   return out;
 }

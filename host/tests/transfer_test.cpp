@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -20,13 +21,14 @@
 
 #include "db/connection.h"
 #include "db/keyed_open.h"
+#include "db/temp_files.h"
 #include "root/host_commands.h"
+#include "store_test_support.h"
 #include "temp_dir.h"
 #include "transfer/csv_table.h"
 #include "transfer/encrypted_export.h"
 #include "transfer/export_format.h"
 #include "transfer/open_export.h"
-#include "transfer/temp_files.h"
 #include "util/account_tag.h"
 #include "util/hex.h"
 
@@ -739,6 +741,13 @@ TEST(TransferImport, FailuresLeaveTheOpenDatabaseAndNoTemporaryFile) {
                             keyed_database(host.tmp.path() / "other.db", key, "CREATE TABLE t (x)"),
                             std::string(64, 'b')),
        kNotAnExport},
+      {"empty database part", export_with_database(tag, Bytes{}, key_hex), kNotAnExport},
+      {"database without this program's schema",
+       export_with_database(tag,
+                            keyed_database(host.tmp.path() / "foreign.db", key,
+                                           "CREATE TABLE t (x); PRAGMA user_version = 3"),
+                            key_hex),
+       kNotAnExport},
       {"copy newer than its Meta says",
        export_with_database(
            tag, keyed_database(host.tmp.path() / "v26.db", key, "PRAGMA user_version = 26"),
@@ -874,6 +883,120 @@ TEST(TransferImport, LeftoversOfAKilledRunAreSweptByTheNextImport) {
     EXPECT_TRUE(fs::exists(host.data() / n)) << n;
 }
 
+TEST(TransferImport, LeftoversOfAKilledRunAreSweptByTheNextOpen) {
+  Host host;
+  const std::string sub = "sub-sweep-open";
+  host.open(sub);
+  host.ok("db_close");
+  const std::vector<std::string> stale = {".import-0123456789abcdef.db",
+                                          ".import-0123456789abcdef.db-wal",
+                                          ".export-fedcba9876543210.db"};
+  for (const auto& n : stale)
+    std::ofstream(host.data() / n) << "x";
+  std::ofstream(host.data() / "notes.txt") << "x";
+  host.open(sub);
+  for (const auto& n : stale)
+    EXPECT_FALSE(fs::exists(host.data() / n)) << n;
+  EXPECT_TRUE(fs::exists(host.data() / "notes.txt"));
+}
+
+// ---------------------------------------------------------------- files at rest
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+// Under the usual umask every folder the host makes is 0700 and every file it writes 0600,
+// and the files of an older install are tightened when the account is opened.
+TEST(TransferFilesAtRest, FoldersArePrivateAndFilesOwnerOnly) {
+  const mode_t saved = ::umask(022);
+  {
+    Host host;
+    const std::string sub = "sub-modes";
+    host.open(sub);
+    host.put("a", "b");
+    host.ok("db_backup", {{"reason", "test"}});
+    const fs::path sealed = host.tmp.path() / "out.ombrel";
+    const fs::path zip = host.tmp.path() / "out.zip";
+    host.export_to(sub, sealed);
+    host.ok("data_export_open", {{"path", zip.string()}});
+    ASSERT_EQ(host.import_from(sub, sealed).value()["status"], "ok");
+
+    for (const fs::path& dir : {host.data(), host.backups()})
+      EXPECT_EQ(mode_of(dir), 0700U) << dir;
+    std::vector<fs::path> files = {host.database(sub), sealed, zip};
+    for (const char* sibling : {"-wal", "-shm"})
+      files.emplace_back(host.database(sub).string() + sibling);
+    for (const auto& entry : fs::directory_iterator(host.backups()))
+      files.push_back(entry.path());
+    EXPECT_GE(files.size(), 7U);
+    for (const fs::path& f : files)
+      EXPECT_EQ(mode_of(f), 0600U) << f;
+
+    host.ok("db_close");
+    fs::permissions(host.data(), fs::perms(0755));
+    fs::permissions(host.database(sub), fs::perms(0644));
+    host.open(sub);
+    EXPECT_EQ(mode_of(host.data()), 0700U);
+    EXPECT_EQ(mode_of(host.database(sub)), 0600U);
+  }
+  ::umask(saved);
+}
+
+// An export replaces the file the user chose and nothing else: a link keeps pointing at it,
+// a folder or a pipe is refused, and a file that only looks like a temporary one survives.
+TEST(TransferFilesAtRest, ExportsReplaceOnlyTheChosenRegularFile) {
+  Host host;
+  const std::string sub = "sub-targets";
+  host.open(sub);
+  const fs::path dir = host.tmp.path() / "out";
+  fs::create_directory(dir);
+  using Export = std::function<Reply(const fs::path&)>;
+  const std::vector<std::pair<const char*, Export>> exports = {
+      {"encrypted",
+       [&](const fs::path& p) {
+         return host.call("data_export_encrypted",
+                          {{"googleSub", sub}, {"path", p.string()}, {"password", kPassword}});
+       }},
+      {"open",
+       [&](const fs::path& p) {
+         return host.call("data_export_open", {{"path", p.string()}});
+       }},
+  };
+  for (const auto& [name, run] : exports) {
+    SCOPED_TRACE(name);
+    const fs::path real = dir / (std::string(name) + "-real");
+    const fs::path link = dir / (std::string(name) + "-link");
+    std::ofstream(real) << "old";
+    fs::create_symlink(real.filename(), link);
+    const fs::path bystander = dir / (std::string(name) + "-link.partial");
+    std::ofstream(bystander) << "mine";
+    ASSERT_TRUE(run(link).ok());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_GT(fs::file_size(real), 3U);
+    EXPECT_EQ(mode_of(real), 0600U);
+    EXPECT_EQ(testing_support::read_file(bystander), "mine");
+
+    const fs::path folder = dir / (std::string(name) + "-folder");
+    fs::create_directory(folder);
+    const fs::path fifo = dir / (std::string(name) + "-fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& bad : {folder, fifo}) {
+      auto r = run(bad);
+      ASSERT_FALSE(r.ok()) << bad;
+      EXPECT_EQ(r.error(), "ошибка файловой системы: это не обычный файл");
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with(".")) left.push_back(entry.path().string());
+  EXPECT_TRUE(left.empty()) << "no temporary file stays behind";
+}
+
 // ---------------------------------------------------------------- independent reader
 
 // Runs host/tests/tools/read_export.py with Debian's Python (PyNaCl, the sqlcipher shell);
@@ -961,19 +1084,19 @@ TEST(TransferTempFiles, NamesAndLifetime) {
   TempDir dir;
   fs::path kept;
   {
-    TempDbFile temp(dir.path(), "import");
+    db::TempDbFile temp(dir.path(), "import");
     const std::string name = temp.path().filename().string();
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(\.import-[0-9a-f]{16}\.db)"))) << name;
     for (const char* s : {"", "-wal", "-shm", "-journal"}) {
       std::ofstream(temp.path().string() + s) << "x";
     }
     // A live file is not a leftover.
-    sweep_stale_temp_files(dir.path());
+    db::sweep_stale_temp_files(dir.path());
     EXPECT_TRUE(fs::exists(temp.path()));
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
   {
-    TempDbFile temp(dir.path(), "export");
+    db::TempDbFile temp(dir.path(), "export");
     std::ofstream(temp.path()) << "x";
     std::ofstream(temp.path().string() + "-wal") << "x";
     kept = dir.path() / "moved.db";

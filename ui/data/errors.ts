@@ -1,5 +1,5 @@
 // Errors raised by the data layer itself. Host rejections are passed up unchanged as
-// `BridgeError`; both carry the Russian text that screens show as is.
+// `BridgeError`; both carry the Russian text, which screens show in the interface language.
 
 export class DataError extends Error {
   constructor(message: string) {
@@ -16,8 +16,14 @@ export const dataErrorText = {
   notFound: 'Запись не найдена',
 } as const;
 
-/** The text to show for any failure of a data call. */
+let localize: (text: string) => string = (text) => text;
+
+/** Installs the translation of known error texts (the localisation layer sits above this one). */
+export function setErrorLocalizer(localizer: (text: string) => string): void {
+  localize = localizer;
+}
+
+/** The text to show for any failure of a data call, in the interface language when known. */
 export function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return String(error);
+  return localize(error instanceof Error ? error.message : String(error));
 }

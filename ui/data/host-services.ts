@@ -25,6 +25,13 @@ export interface UpdateInfo {
   notes?: string;
 }
 
+/** A Google access token for the calendar API. */
+export interface GoogleCalendarToken {
+  access_token: string;
+  expires_in: number;
+  scope?: string;
+}
+
 export class HostServices {
   constructor(private readonly call: Invoke = invoke) {}
 
@@ -48,6 +55,32 @@ export class HostServices {
       clientSecret,
     });
     return typeof reply === 'string' ? reply : reply.id_token;
+  }
+
+  /** The browser consent for the calendar grant; the refresh token stays in the host. */
+  gcalConnect(
+    googleSub: string,
+    clientId: string,
+    clientSecret: string,
+  ): Promise<GoogleCalendarToken> {
+    return this.call<GoogleCalendarToken>('gcal_connect', { googleSub, clientId, clientSecret });
+  }
+
+  /** A fresh token from the stored grant, or null without one; "revoked…" when refused. */
+  gcalToken(
+    googleSub: string,
+    clientId: string,
+    clientSecret: string,
+  ): Promise<GoogleCalendarToken | null> {
+    return this.call<GoogleCalendarToken | null>('gcal_token', {
+      googleSub,
+      clientId,
+      clientSecret,
+    });
+  }
+
+  async gcalDisconnect(googleSub: string): Promise<void> {
+    await this.call<null>('gcal_disconnect', { googleSub });
   }
 
   async accountDeleteLocal(googleSub: string): Promise<void> {

@@ -1,6 +1,7 @@
 import { createContext, useContext, useMemo, type ReactNode } from 'react';
 import type { Language } from '@core/format/language';
 import { builtinName, withBuiltinNames } from './builtin-names';
+import { pluralIn } from './plurals';
 import { setLanguage } from './startup';
 import { currentLanguage, localeTag, translateIn } from './translate';
 import type { TranslationKey, TranslationParams } from './types';
@@ -10,10 +11,15 @@ export type TranslateFn = (
   params?: TranslationParams,
 ) => string;
 
+/** `t` with the count forms: `t.plural('habits.timesLabel', 1)` → "1 time a week". */
+export type Translator = TranslateFn & {
+  plural: (key: TranslationKey, count: number, params?: TranslationParams) => string;
+};
+
 export interface I18n {
   language: Language;
   localeTag: string;
-  t: TranslateFn;
+  t: Translator;
   builtinName: (name: string) => string;
   withBuiltinNames: <T extends { name: string }>(records: readonly T[]) => T[];
   /** Stores the pick and reloads the interface. */
@@ -24,7 +30,13 @@ function makeI18n(language: Language, choose: (language: Language) => void): I18
   return {
     language,
     localeTag: localeTag(language),
-    t: (key, params) => translateIn(language, key, params),
+    t: Object.assign(
+      (key: string, params?: TranslationParams) => translateIn(language, key, params),
+      {
+        plural: (key: TranslationKey, count: number, params?: TranslationParams) =>
+          pluralIn(language, key, count, params),
+      },
+    ),
     builtinName: (name) => builtinName(name, language),
     withBuiltinNames: (records) => withBuiltinNames(records, language),
     setLanguage: choose,
@@ -63,6 +75,6 @@ export function useI18n(): I18n {
 }
 
 /** The translate function of the interface language. */
-export function useT(): TranslateFn {
+export function useT(): Translator {
   return useI18n().t;
 }

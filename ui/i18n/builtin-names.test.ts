@@ -21,7 +21,7 @@ describe('built-in names', () => {
     ['Продукты', 'en', 'Groceries'],
     ['Основной', 'en', 'Main'],
     ['Основной', 'pl', 'Główne'],
-    ['Основной', 'de', 'Haupt'],
+    ['Основной', 'de', 'Standard'],
     ['Закупка', 'en', 'Purchasing'],
     ['Личный', 'en', 'Personal'],
     ['сон 7+ ч', 'en', 'sleep 7+ h'],

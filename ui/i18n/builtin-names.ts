@@ -25,7 +25,7 @@ export const BUILTIN_NAMES: Readonly<Record<string, Translations>> = {
   Бизнес: { en: 'Business', pl: 'Biznes', de: 'Geschäft' },
   Инвестиции: { en: 'Investments', pl: 'Inwestycje', de: 'Investitionen' },
   // default account and calendar
-  Основной: { en: 'Main', pl: 'Główne', de: 'Haupt' },
+  Основной: { en: 'Main', pl: 'Główne', de: 'Standard' },
   Личный: { en: 'Personal', pl: 'Osobisty', de: 'Persönlich' },
   // business cost categories
   Закупка: { en: 'Purchasing', pl: 'Zakupy', de: 'Einkauf' },

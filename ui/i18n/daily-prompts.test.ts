@@ -35,6 +35,6 @@ describe('daily prompts', () => {
   it('asks the same question in every language on the same day', () => {
     expect(pickPrompt(120, 0, 'en')).toBe('What are you grateful for today?');
     expect(pickPrompt(121, 0, 'de')).toBe('Was ist heute gut gelaufen?');
-    expect(pickPrompt(119, 0, 'pl')).toBe('Jaki chcesz się jutro obudzić?');
+    expect(pickPrompt(119, 0, 'pl')).toBe('Z jakim nastawieniem chcesz się jutro obudzić?');
   });
 });

@@ -305,6 +305,7 @@ const EXPECTED: Record<string, string> = {
     'donationRevokeBad donationReportTitle donationReportEmpty donationReportTotal ' +
     'usdtUnmatched usdtNoteLow usdtNoteNotFound methods.p2p_ru methods.p2p_by ' +
     'methods.usdt_tron methods.usdt_bsc methods.usdt_eth feedback stats inboxExpired',
+  botLink: 'applyFailed lostItems hiddenMedicine hiddenHabit',
   update: 'download available installRestart later installing',
 };
 
@@ -335,7 +336,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1627);
+    expect(expectedKeys).toHaveLength(1631);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -32,4 +32,13 @@ export {
   type LanguageEnvironment,
   type StartupLanguage,
 } from './startup';
-export { I18nProvider, useI18n, useT, type I18n, type TranslateFn } from './I18nProvider';
+export {
+  I18nProvider,
+  useI18n,
+  useT,
+  type I18n,
+  type TranslateFn,
+  type Translator,
+} from './I18nProvider';
+export { pluralIn } from './plurals';
+export { monthlyNthIn, type NthCode } from './monthly-nth';

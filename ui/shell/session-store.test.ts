@@ -2,12 +2,15 @@
 import { createServer } from 'node:net';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startServer, type RunningServer } from '../../dev-service/src/server';
-import { ApiClient, NoConnectionError } from '../service/api-client';
+import { ApiClient, HttpError, NoConnectionError } from '../service/api-client';
+import { BridgeError } from '../data/host-services';
+import { setCurrentLanguage } from '../i18n/translate';
 import type { OpenStatus } from '../data/database-client';
 import type { Session } from '../data/host-services';
 import {
   SessionStore,
   platformOf,
+  signInErrorOf,
   stateFromOpenReply,
   type HostAccess,
   type SessionStoreDeps,
@@ -173,6 +176,30 @@ describe('open reply mapping', () => {
     ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15', 'linux'],
   ])('platform of %s is %s', (ua, platform) => {
     expect(platformOf(ua)).toBe(platform);
+  });
+});
+
+describe('errors in the interface language', () => {
+  it('shows host and service texts translated when known, else as they came', async () => {
+    setCurrentLanguage('de');
+    try {
+      expect(signInErrorOf(new BridgeError('вход отменён'))).toBe('Anmeldung abgebrochen');
+      expect(signInErrorOf(new HttpError(403, {}, 'Вход отклонён в Telegram.'))).toBe(
+        'Die Anmeldung wurde in Telegram abgelehnt.',
+      );
+      expect(signInErrorOf(new HttpError(500, {}, 'что-то новое'))).toBe('что-то новое');
+      expect(signInErrorOf(new Error('x'))).toBe('failed');
+      const parts = fakeHost(await signedInSession());
+      parts.vault.reply = new BridgeError('ошибка SQLite: database is locked');
+      const { store } = makeStore(parts);
+      await store.init();
+      expect(store.getState()).toMatchObject({
+        status: 'db_error',
+        error: 'SQLite-Fehler: database is locked',
+      });
+    } finally {
+      setCurrentLanguage('ru');
+    }
   });
 });
 
@@ -428,7 +455,7 @@ describe('leaving', () => {
     await control('/__test/telegram/confirm', { telegram_id: '778' });
     await run;
     // Dropped before the new account's screens read anything.
-    expect(changes).toEqual(['ready', 'tg_waiting']);
+    expect(changes).toEqual(['signed_out', 'tg_waiting']);
     await store.deleteAccount();
     expect(changes).toHaveLength(3);
   });

@@ -10,6 +10,7 @@ import {
 } from '../service/api-client';
 import type { OpenStatus } from '../data/database-client';
 import { BridgeError, type HostServices, type Session } from '../data/host-services';
+import { localizeError } from '../i18n/error-texts';
 
 export type Status =
   'loading' | 'signed_out' | 'signing_in' | 'tg_waiting' | 'db_key_missing' | 'db_error' | 'ready';
@@ -42,7 +43,7 @@ export function stateFromOpenReply(reply: OpenStatus): Pick<SessionState, 'statu
     case 'wrong_key':
       return { status: 'db_key_missing', error: null };
     case 'migration_failed':
-      return { status: 'db_error', error: reply.message };
+      return { status: 'db_error', error: localizeError(reply.message) };
     default: {
       // A host newer or broken in a way this interface does not know: never wait forever.
       const status: unknown = (reply as { status?: unknown } | null)?.status;
@@ -58,13 +59,19 @@ export function platformOf(userAgent: string): 'windows' | 'macos' | 'linux' {
   return 'linux';
 }
 
-/** The error text of a failed sign-in: service and host texts as they are, else "failed". */
+/** The error text of a failed sign-in: service and host texts (translated when known), else
+ * "failed". */
 export function signInErrorOf(e: unknown): string {
   if (e instanceof NoConnectionError || e instanceof HttpError || e instanceof BridgeError) {
-    return e.message || 'failed';
+    return localizeError(e.message) || 'failed';
   }
-  if (typeof e === 'string' && e) return e;
+  if (typeof e === 'string' && e) return localizeError(e);
   return 'failed';
+}
+
+/** The database screen's text for a failure. */
+function failureText(e: unknown): string {
+  return localizeError(e instanceof Error ? e.message : String(e));
 }
 
 interface SignInReply {
@@ -212,7 +219,7 @@ export class SessionStore {
       if (this.state.offline) void this.reconnect(generation);
     } catch (e) {
       if (stale()) return;
-      this.set({ status: 'db_error', error: e instanceof Error ? e.message : String(e) });
+      this.set({ status: 'db_error', error: failureText(e) });
     }
   }
 
@@ -367,14 +374,14 @@ export class SessionStore {
       if (generation === this.generation) this.set(stateFromOpenReply(open));
     } catch (e) {
       if (generation !== this.generation) return;
-      this.set({ status: 'db_error', error: e instanceof Error ? e.message : String(e) });
+      this.set({ status: 'db_error', error: failureText(e) });
     }
   }
 
   /** Forgets the session here and at the service; the local vault stays. */
   async signOut(): Promise<void> {
     this.attempt += 1;
-    this.accountChanged();
+    this.generation += 1;
     // The newest token known; a refresh still on its way ends the one it brings (ApiClient).
     const refresh = this.state.session?.refresh_token;
     if (refresh) this.deps.api.logout(refresh);
@@ -387,6 +394,8 @@ export class SessionStore {
       tgLogin: null,
       botWelcome: false,
     });
+    // Dropped once the account's screens have gone, so nothing reads it again meanwhile.
+    this.deps.onAccountChange?.();
     try {
       await this.deps.host.sessionClear();
     } catch {
@@ -406,7 +415,7 @@ export class SessionStore {
     try {
       this.set(stateFromOpenReply(await this.deps.vault.startOver(sub)));
     } catch (e) {
-      this.set({ status: 'db_error', error: e instanceof Error ? e.message : String(e) });
+      this.set({ status: 'db_error', error: failureText(e) });
     }
   }
 
@@ -420,9 +429,10 @@ export class SessionStore {
     await this.deps.api.request('DELETE', '/me');
     await this.deps.host.accountDeleteLocal(sub);
     this.attempt += 1;
-    this.accountChanged();
+    this.generation += 1;
     this.deps.api.setAccess(null);
     this.set({ ...INITIAL, status: 'signed_out' });
+    this.deps.onAccountChange?.();
     await this.deps.host.sessionClear().catch(() => undefined);
   }
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "util/file_io.h"
 #include "util/paths.h"
 
 namespace ombrelune::app {
@@ -99,18 +100,16 @@ bool save_window_state(const std::filesystem::path& file, const WindowState& s) 
             {"visible", s.visible}, {"decorations", s.decorations}, {"fullscreen", s.fullscreen}};
   if (s.x) j["x"] = *s.x;
   if (s.y) j["y"] = *s.y;
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  if (!ensure_private_dir(file.parent_path())) return false;
   auto tmp = file;
   tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return false;
-    out << j.dump();
-    if (!out.flush()) return false;
-  }
-  std::filesystem::rename(tmp, file, ec);
-  return !ec;
+  const std::string text = j.dump();
+  return replace_file(
+             file, tmp,
+             {reinterpret_cast<const unsigned char*>(text.data()), // NOLINT(*-reinterpret-cast)
+              text.size()},
+             0600)
+      .ok();
 }
 
 void track_window_state(GtkWindow* window, const std::filesystem::path& file) {

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "util/file_io.h"
+
 namespace ombrelune::db {
 
 namespace {
@@ -90,9 +92,8 @@ Result<std::filesystem::path, DbError> backup(const std::filesystem::path& datab
                                               const std::string& reason, BackupKind kind,
                                               TimePoint now) {
   namespace fs = std::filesystem;
+  if (auto r = ensure_private_dir(dir); !r) return make_err(DbError::file_system(r.error()));
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return make_err(DbError::file_system(ec.message()));
 
   const std::string stem = backup_stem(database);
   const std::string family = std::string(kind.prefix) + stem + "_";
@@ -101,6 +102,7 @@ Result<std::filesystem::path, DbError> backup(const std::filesystem::path& datab
   // file that looks like a backup and pushes a good one out of the retention count.
   const fs::path partial = dir / ("." + target.filename().string() + ".partial");
   fs::copy_file(database, partial, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, ec);
   if (!ec) ec = flush_to_disk(partial);
   if (!ec) fs::rename(partial, target, ec);
   if (ec) {

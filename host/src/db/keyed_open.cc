@@ -1,9 +1,14 @@
 #include "db/keyed_open.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "db/bridge_guard.h"
+#include "util/file_io.h"
 
 namespace ombrelune::db {
 
@@ -23,9 +28,17 @@ std::string key_statement(const RawKey& key) {
 } // namespace
 
 Result<Connection, DbError> open_keyed(const std::filesystem::path& path, const RawKey& key) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) return make_err(DbError::file_system(ec.message()));
+  if (auto r = ensure_private_dir(path.parent_path()); !r) {
+    return make_err(DbError::file_system(r.error()));
+  }
+  // SQLite gives its log and shared-memory files the database file's mode.
+  if (auto r = make_private_file(path); !r) return make_err(DbError::file_system(r.error()));
+  for (const char* sibling : {"-wal", "-shm"}) {
+    const std::string name = path.string() + sibling;
+    if (::access(name.c_str(), F_OK) == 0 && ::chmod(name.c_str(), 0600) != 0) {
+      return make_err(DbError::file_system(os_message(errno)));
+    }
+  }
 
   sqlite3* raw = nullptr;
   const int rc =

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "db/migrate.h"
+#include "db/temp_files.h"
 
 namespace ombrelune::db {
 
@@ -63,6 +64,9 @@ Reply open_database(DbState& state, const std::string& sub) {
   if (!account) return make_err(account.error());
   const Account& a = account.value();
   if (!a.key) return Json{{"status", "key_missing"}};
+  // What a killed export or import left behind (a whole database copy) goes now, not at the
+  // next transfer.
+  sweep_stale_temp_files(a.files.data_dir);
   return open_and_store(state, sub, a.files, *a.key, !a.database_existed);
 }
 

@@ -41,9 +41,9 @@ Result<SecretMap, KeyError> load_secrets_file(const std::filesystem::path& path)
 }
 
 Result<void, KeyError> write_secrets_file(const std::filesystem::path& path, const SecretMap& map) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) return make_err(KeyError::store_unavailable(ec.message()));
+  if (auto r = ensure_private_dir(path.parent_path()); !r) {
+    return make_err(KeyError::store_unavailable(r.error()));
+  }
 
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [name, value] : map)

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "util/account_tag.h"
+#include "util/file_io.h"
 
 namespace ombrelune::root {
 
@@ -16,6 +17,7 @@ Result<db::Account, std::string> resolve_account(const paths::AppDirFn& app_dir,
   auto app = app_dir();
   if (!app) return make_err(std::string(kNoDataFolder));
   const std::string tag = util::account_tag(google_sub);
+  if (need != db::KeyNeed::None) (void)ensure_private_dir(*app); // folders of older installs
   db::Account account;
   account.files = db::account_files(*app, tag);
   std::error_code ec;

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "db/connection.h"
+#include "db/temp_files.h"
 #include "transfer/export_format.h"
 #include "transfer/step_hook.h"
-#include "transfer/temp_files.h"
 #include "util/account_tag.h"
 #include "util/file_io.h"
 #include "util/hex.h"
@@ -78,11 +78,15 @@ Result<void, std::string> export_encrypted(db::DbState& state, const std::string
       return make_err(TransferError::password_too_short().text());
     }
 
-    std::error_code ec;
-    fs::create_directories(open.data_dir, ec);
-    if (ec) return make_err(TransferError::file_system(ec.message()).text());
-    sweep_stale_temp_files(open.data_dir);
-    TempDbFile temp(open.data_dir, "export");
+    if (auto r = ensure_private_dir(open.data_dir); !r) {
+      return make_err(TransferError::file_system(r.error()).text());
+    }
+    db::sweep_stale_temp_files(open.data_dir);
+    db::TempDbFile temp(open.data_dir, "export");
+    // Created here so the copy SQLite writes into it keeps mode 0600.
+    if (auto r = make_private_file(temp.path()); !r) {
+      return make_err(TransferError::file_system(r.error()).text());
+    }
 
     SecretKey copy_key{};
     random_bytes(copy_key);
@@ -103,6 +107,7 @@ Result<void, std::string> export_encrypted(db::DbState& state, const std::string
     meta.db_key = util::to_hex(copy_key.data(), copy_key.size());
     wipe(copy_key);
 
+    std::error_code ec;
     const auto size = fs::file_size(temp.path(), ec);
     if (ec) return make_err(TransferError::file_system(ec.message()).text());
     ExportFileBuilder builder(meta, static_cast<size_t>(size));
@@ -117,9 +122,7 @@ Result<void, std::string> export_encrypted(db::DbState& state, const std::string
   reach_step("export:sealed");
   // Written beside the target and renamed over it: an earlier export of the same name survives
   // a failure or a crash part-way.
-  auto partial = std::filesystem::path(path);
-  partial += ".partial";
-  if (auto w = replace_file(path, partial, *file, 0666); !w) {
+  if (auto w = write_file_in_place_of(path, *file); !w) {
     return make_err(TransferError::file_system(w.error()).text());
   }
   return {};

@@ -6,9 +6,9 @@
 
 #include "db/layout.h"
 #include "db/migrate.h"
+#include "db/temp_files.h"
 #include "transfer/export_format.h"
 #include "transfer/step_hook.h"
-#include "transfer/temp_files.h"
 #include "util/account_tag.h"
 #include "util/file_io.h"
 #include "util/hex.h"
@@ -57,6 +57,14 @@ Result<void, TransferError> prepare_copy(const fs::path& path, const std::string
   const int64_t version = sqlite3_column_int64(stmt.value().get(), 0);
   stmt = db::Statement();
   if (version > kMaxSchemaVersion) return make_err(TransferError::too_new());
+  // An empty or foreign database would replace the account's data with nothing of ours.
+  stmt = db::prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                         "'settings'");
+  if (!stmt) return make_err(TransferError::sqlite(stmt.error().detail));
+  const bool has_schema = sqlite3_step(stmt.value().get()) == SQLITE_ROW &&
+                          sqlite3_column_int64(stmt.value().get(), 0) == 1;
+  stmt = db::Statement();
+  if (version < 1 || !has_schema) return make_err(TransferError::not_an_export());
 
   if (auto r = db::exec(db, "PRAGMA journal_mode = DELETE"); !r) {
     return make_err(TransferError::sqlite(r.error().detail));
@@ -120,11 +128,12 @@ Reply import_export(db::DbState& state, const ImportRequest& request) {
   const db::RawKey key = *account.value().key;
 
   const fs::path dir = files.database.has_parent_path() ? files.database.parent_path() : ".";
+  if (auto r = ensure_private_dir(dir); !r) {
+    return make_err(TransferError::file_system(r.error()).text());
+  }
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return make_err(TransferError::file_system(ec.message()).text());
-  sweep_stale_temp_files(dir);
-  TempDbFile temp(dir, "import");
+  db::sweep_stale_temp_files(dir);
+  db::TempDbFile temp(dir, "import");
   if (auto w = write_whole_file(temp.path(), exported.database()); !w) {
     return make_err(TransferError::file_system(w.error()).text());
   }

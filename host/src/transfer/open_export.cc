@@ -152,9 +152,7 @@ Result<void, std::string> export_open(db::DbState& state, const std::filesystem:
   }
   // Written beside the target and renamed over it: an earlier export of the same name survives
   // a failure or a crash part-way.
-  auto partial = std::filesystem::path(path);
-  partial += ".partial";
-  if (auto w = replace_file(path, partial, *archive, 0666); !w) {
+  if (auto w = write_file_in_place_of(path, *archive); !w) {
     return make_err(TransferError::file_system(w.error()).text());
   }
   return {};

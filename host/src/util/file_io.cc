@@ -61,7 +61,7 @@ Result<void, std::string> read_exact(const std::filesystem::path& path,
 
 Result<void, std::string> write_whole_file(const std::filesystem::path& path,
                                            std::span<const unsigned char> bytes) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (fd.get() < 0) return make_err(os_message(errno));
   size_t done = 0;
   while (done < bytes.size()) {
@@ -103,6 +103,86 @@ Result<void, std::string> replace_file(const std::filesystem::path& path,
   }
   if (int err = fd.close(); err != 0) return fail(err);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  return {};
+}
+
+} // namespace ombrelune
+
+namespace ombrelune {
+
+Result<void, std::string> ensure_private_dir(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path p = dir; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return make_err(os_message(errno));
+  }
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return make_err(os_message(errno));
+  if (!S_ISDIR(st.st_mode)) return make_err(os_message(ENOTDIR));
+  if ((st.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) {
+    return make_err(os_message(errno));
+  }
+  return {};
+}
+
+Result<void, std::string> make_private_file(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (fd.get() < 0) return make_err(os_message(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return make_err(os_message(errno));
+  if ((st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0) {
+    return make_err(os_message(errno));
+  }
+  if (int err = fd.close(); err != 0) return make_err(os_message(err));
+  return {};
+}
+
+Result<void, std::string> write_file_in_place_of(const std::filesystem::path& path,
+                                                 std::span<const unsigned char> bytes) {
+  namespace fs = std::filesystem;
+  // A link is followed to the file it names, so the link itself stays.
+  fs::path target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (hops == 40) return make_err(os_message(ELOOP));
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) return make_err(ec.message());
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return make_err(std::string(kNotRegularFile));
+  }
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  // mkostemp creates a new file of its own (0600), so nothing of the user's is ever removed.
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return make_err(os_message(errno));
+  auto fail = [&temp](int err) -> Result<void, std::string> {
+    ::unlink(temp.c_str());
+    return make_err(os_message(err));
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  while (::fsync(fd.get()) != 0) {
+    if (errno != EINTR) return fail(errno);
+  }
+  if (int err = fd.close(); err != 0) return fail(err);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
   return {};
 }
 

@@ -47,8 +47,8 @@ Result<std::vector<unsigned char>, std::string> read_whole_file(const std::files
 Result<void, std::string> read_exact(const std::filesystem::path& path,
                                      std::span<unsigned char> out);
 
-/// Creates or truncates `path` and writes `bytes`; the error is the operating system's message.
-/// Flushed to disk before returning. A failure part-way may leave a partial file.
+/// Creates (mode 0600) or truncates `path` and writes `bytes`; the error is the operating system's
+/// message. Flushed to disk before returning. A failure part-way may leave a partial file.
 Result<void, std::string> write_whole_file(const std::filesystem::path& path,
                                            std::span<const unsigned char> bytes);
 
@@ -59,5 +59,19 @@ Result<void, std::string> write_whole_file(const std::filesystem::path& path,
 Result<void, std::string> replace_file(const std::filesystem::path& path,
                                        const std::filesystem::path& temp,
                                        std::span<const unsigned char> bytes, mode_t mode);
+
+/// Creates `dir` and its missing parents with mode 0700 and sets `dir` itself to 0700: the
+/// application's own folders are private to the user whatever the umask.
+Result<void, std::string> ensure_private_dir(const std::filesystem::path& dir);
+
+/// Creates `path` empty with mode 0600 unless it exists, and sets an existing file to 0600.
+Result<void, std::string> make_private_file(const std::filesystem::path& path);
+
+/// Writes `bytes` as the new content of `path`, atomically: a symlink is followed to the file it
+/// names; anything there that is not a regular file (a folder, a device) is refused with
+/// kNotRegularFile; the bytes go to a new, uniquely named file (0600) in the target's folder,
+/// flushed, then renamed over the target. On failure only that new file is removed.
+Result<void, std::string> write_file_in_place_of(const std::filesystem::path& path,
+                                                 std::span<const unsigned char> bytes);
 
 } // namespace ombrelune

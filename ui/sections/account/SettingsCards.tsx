@@ -77,7 +77,7 @@ export function LoginMethodsCard({ offline }: { offline: boolean }) {
     },
     meta: { invalidates: 'account', background: true },
     onSuccess: () => setMessage(t('account.login.googleLinked')),
-    onError: (e) => setMessage(e instanceof HttpError ? e.message : t('auth.failed')),
+    onError: (e) => setMessage(e instanceof HttpError ? errorText(e) : t('auth.failed')),
   });
   const status = (on: boolean | undefined) =>
     on === undefined ? '—' : on ? t('account.login.on') : t('account.login.off');

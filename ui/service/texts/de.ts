@@ -31,7 +31,7 @@ export const de: typeof ru = {
     planAdded: 'Zum Kalender hinzugefügt: {n}',
     skipped: 'Passte nicht hinein: {list}',
     businessButton: 'Rat des Assistenten',
-    businessTitle: 'Geschäftsanalyse',
+    businessTitle: 'Unternehmensanalyse',
     dynamics: 'Verlauf',
     observations: 'Worauf du achten solltest',
     questions: 'Fragen an dich selbst',
@@ -128,7 +128,7 @@ export const de: typeof ru = {
     summaryOpenApp: 'Den Rest kannst du in der App verschieben: Heute → „Tagesbilanz“.',
     summaryHabits: 'Gewohnheiten — hak Erledigtes ab:',
     habitSaved: 'Abgehakt: {title} ✅',
-    habitN: '{title} · {n} T. in Folge',
+    habitN: '{title} · {n} Tg. in Folge',
     weeklyReview:
       '🗓 Sonntag — Zeit für den Wochenrückblick. Öffne die App: Heute → „Wochenrückblick“.',
     weeklyGoals: 'Zeit für Ziele in dieser Woche: {time}',
@@ -181,5 +181,12 @@ export const de: typeof ru = {
     stats: 'Nutzer: {users}, aktiv in dieser Woche: {active}',
     inboxExpired:
       'Einträge aus dem Bot, die die App nicht innerhalb von 7 Tagen abgeholt hat, wurden gelöscht: {n}.',
+  },
+  botLink: {
+    applyFailed: 'Eintrag konnte nicht übernommen werden: {error}',
+    lostItems:
+      '{n} — mit einem alten Schlüssel verschlüsselt und nicht lesbar; senden Sie sie dem Bot noch einmal',
+    hiddenMedicine: 'Medikamenteneinnahme',
+    hiddenHabit: 'Heute erledigt',
   },
 };

@@ -177,4 +177,11 @@ export const en: typeof ru = {
     stats: 'Users: {users}, active this week: {active}',
     inboxExpired: 'Bot entries the app did not collect within 7 days were deleted: {n}.',
   },
+  botLink: {
+    applyFailed: 'could not add an entry: {error}',
+    lostItems:
+      '{n} — encrypted with an old key and cannot be decrypted; send them to the bot again',
+    hiddenMedicine: 'Medicine dose',
+    hiddenHabit: 'Done today',
+  },
 };

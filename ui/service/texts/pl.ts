@@ -100,7 +100,7 @@ export const pl: typeof ru = {
     loginRejected: 'Logowanie odrzucone.',
     loginBad: 'Prośba o logowanie wygasła. Zacznij logowanie w aplikacji od nowa.',
     loginConsent:
-      'To pierwsze logowanie: zaznacz w aplikacji oba pola i ponownie naciśnij „Zaloguj przez Telegram”.',
+      'To pierwsze logowanie: zaznacz w aplikacji oba pola i ponownie naciśnij „Zaloguj się przez Telegram”.',
     welcome:
       'Witaj w Ombrelune! Będę przypominać o sprawach i przyjmować wpisy. Napisz /help, aby zobaczyć, co potrafię.',
     notLinked: 'Ten czat nie jest połączony z Ombrelune. Połącz go w aplikacji: Konto → Telegram.',
@@ -175,5 +175,12 @@ export const pl: typeof ru = {
     stats: 'Użytkowników: {users}, aktywnych w tygodniu: {active}',
     inboxExpired:
       'Wpisy z bota, których aplikacja nie odebrała w ciągu 7 dni, zostały usunięte: {n}.',
+  },
+  botLink: {
+    applyFailed: 'nie udało się dodać wpisu: {error}',
+    lostItems:
+      '{n} — zaszyfrowane starym kluczem, nie da się ich odczytać; wyślij je do bota jeszcze raz',
+    hiddenMedicine: 'Przyjęcie leku',
+    hiddenHabit: 'Zrobione dzisiaj',
   },
 };

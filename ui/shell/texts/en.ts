@@ -60,7 +60,7 @@ export const en: typeof ru = {
     q6: 'A small win today beats a big plan for tomorrow.',
     q7: 'Rest is part of the work on yourself, too.',
     q8: 'Habits decide more than motivation.',
-    q9: 'Take care of yourself as of your most important project.',
+    q9: 'Take care of yourself as you would your most important project.',
     q10: 'Progress matters more than perfection.',
     q11: 'Ask yourself: what really matters today?',
     q12: 'Gratitude turns what we have into enough.',

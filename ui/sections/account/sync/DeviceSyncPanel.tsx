@@ -4,8 +4,10 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState, useSyncExternalStore, type FormEvent } from 'react';
 import { MIN_PASSWORD_CHARS, passwordCheck } from '@core/password';
 import { PasswordField } from '../../../components/PasswordField';
+import { errorText } from '../../../data/errors';
 import { devsyncKeys } from '../../../data/query';
 import { useI18n } from '../../../i18n';
+import { localizeError } from '../../../i18n/error-texts';
 import { showToast } from '../../../components/toasts';
 import { NoConnectionError } from '../../../service/api-client';
 import {
@@ -19,7 +21,7 @@ type T = ReturnType<typeof useI18n>['t'];
 function failureText(t: T, e: unknown): string {
   if (e instanceof WrongPasswordError) return e.message;
   if (e instanceof NoConnectionError) return t('devsync.offline');
-  return t('devsync.failed', { error: e instanceof Error ? e.message : String(e) });
+  return t('devsync.failed', { error: errorText(e) });
 }
 
 /** The problem with a new password pair, or null. */
@@ -144,7 +146,7 @@ export function DeviceSyncPanel({ sync }: { sync: DeviceSync }) {
             </p>
           )}
           {status.pending > 0 && <p>{t('devsync.pending', { n: status.pending })}</p>}
-          {status.error && <p className="error-text">{status.error}</p>}
+          {status.error && <p className="error-text">{localizeError(status.error)}</p>}
           <div className="actions row">
             <button
               type="button"

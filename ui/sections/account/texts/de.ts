@@ -65,7 +65,7 @@ export const de: typeof ru = {
     },
     login: {
       title: 'Anmeldemethoden',
-      telegram: 'Telegram (Haupt)',
+      telegram: 'Telegram (primär)',
       google: 'Google (Reserve)',
       on: 'Verbunden',
       off: 'Nicht verbunden',

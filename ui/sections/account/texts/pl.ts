@@ -29,7 +29,7 @@ export const pl: typeof ru = {
     code: 'Kod',
     codeHint: 'Wpisz kod {code} w tytule przelewu — po nim znajdziemy twój przelew.',
     feeHint: 'Prowizję banku lub sieci płaci nadawca.',
-    sent: 'Przelałem',
+    sent: 'Przelew wysłany',
     sentDone:
       'Dziękujemy! Czekamy na potwierdzenie — zwykle w ciągu doby. Baner już się nie pojawi.',
     address: 'Adres',
@@ -97,7 +97,7 @@ export const pl: typeof ru = {
       saved: 'Ustawienia powiadomień zapisane',
       recent: 'Raporty w bocie: przechowuj wpisy z 3 dni na serwerze',
       recentHint:
-        'Potrzebne, by bot mógł odpowiedzieć, ile zjadłeś lub wydałeś. Serwer usuwa wpisy starsze niż 3 dni.',
+        'Potrzebne, by bot mógł odpowiedzieć, ile zjedzono i wydano. Serwer usuwa wpisy starsze niż 3 dni.',
     },
     feedback: {
       title: 'Zgłoś problem',

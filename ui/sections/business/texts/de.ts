@@ -2,22 +2,22 @@ import type { ru } from './ru';
 
 export const de: typeof ru = {
   business: {
-    title: 'Geschäft',
-    emptyTitle: 'Geschäftsbuchhaltung nach Monaten',
+    title: 'Unternehmen',
+    emptyTitle: 'Unternehmensbuchhaltung nach Monaten',
     emptyText:
       'Umsatz, Kosten nach Kategorien, Gewinn und Marge. Einträge als Monatssummen, ohne Belege: einfach und übersichtlich.',
-    create: 'Neues Geschäft',
+    create: 'Neues Unternehmen',
     name: 'Name',
-    currency: 'Währung des Geschäfts',
-    created: 'Geschäft erstellt',
-    all: 'Alle Geschäfte',
+    currency: 'Währung des Unternehmens',
+    created: 'Unternehmen erstellt',
+    all: 'Alle Unternehmen',
     allHint: 'Übersicht in der Hauptwährung ({cur}) zu Kursen der Monatsmitte.',
     tabs: {
       month: 'Monat',
       dynamics: 'Verlauf',
       journal: 'Journal',
       categories: 'Kategorien',
-      about: 'Über das Geschäft',
+      about: 'Über das Unternehmen',
       experiments: 'Experimente',
     },
     exp: {
@@ -86,13 +86,13 @@ export const de: typeof ru = {
     restore: 'Wiederherstellen',
     archived: 'archiviert',
     rename: 'Umbenennen',
-    close: 'Geschäft schließen',
+    close: 'Unternehmen schließen',
     reopen: 'Wieder öffnen',
     closed: 'geschlossen',
-    delete: 'Geschäft löschen',
+    delete: 'Unternehmen löschen',
     deleteConfirm:
-      'Das Geschäft mit allen Einträgen und dem Journal löschen? Das lässt sich nicht rückgängig machen (außer durch Wiederherstellung aus einer Sicherung).',
-    deleted: 'Geschäft gelöscht',
+      'Das Unternehmen mit allen Einträgen und dem Journal löschen? Das lässt sich nicht rückgängig machen (außer durch Wiederherstellung aus einer Sicherung).',
+    deleted: 'Unternehmen gelöscht',
     noRate: 'kein Kurs',
   },
 };

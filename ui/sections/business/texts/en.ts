@@ -48,7 +48,7 @@ export const en: typeof ru = {
     },
     kill: {
       title: 'Criterion for closing the venture',
-      criteria: 'I close it if there are no…',
+      criteria: 'I’ll close it unless I have…',
       criteriaPh: '10 paying customers',
       date: 'by date',
       due: 'The check date has come ({date}): “{criteria}”. Is the criterion met? If not, it is more honest to close or to extend explicitly.',
@@ -56,7 +56,7 @@ export const en: typeof ru = {
       extendHint: 'Set a new check date.',
       saved: 'Criterion saved',
       hint: 'On this day the bot will remind you to check the criterion. A criterion set in advance protects against “just a little longer”.',
-      bot: '⏳ Venture check “{title}”: I close it if there are no — {criteria}',
+      bot: '⏳ Venture check “{title}”: I’ll close it unless I have: {criteria}',
     },
     revenue: 'Revenue',
     cost: 'Costs',

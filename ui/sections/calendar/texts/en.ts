@@ -4,7 +4,7 @@ export const en: typeof ru = {
   calendar: {
     overload: {
       title: 'The day is overloaded by {time}.',
-      text: '{planned} of timed events are planned against a norm of {limit} h — something could be moved or cancelled.',
+      text: 'Timed events add up to {planned} against a norm of {limit} h — something could be moved or cancelled.',
     },
     title: 'Calendar',
     today: 'Today',

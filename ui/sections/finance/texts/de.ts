@@ -41,7 +41,7 @@ export const de: typeof ru = {
       confirmed: 'Buchung eingetragen',
       skip: 'Überspringen',
       next: 'nächste {date}',
-      remindShort: '{n} T. vorher',
+      remindShort: '{n} Tg. vorher',
       saved: 'Gespeichert',
       title: 'Name',
       titlePh: 'Miete, Internet, Netflix…',

@@ -16,7 +16,7 @@ export const de: typeof ru = {
     minPrefix: 'Minimum',
     comeBack: 'Mach heute weiter — die Serie geht weiter',
     streakHint: 'Serie: Tage in Folge erledigt; ein Aussetzer pro Woche ist abgesichert',
-    streakDays: '{n} T.',
+    streakDays: '{n} Tg.',
     streakWeeks: '{n} Wo.',
     frozen: 'Die Absicherung dieser Woche ist verbraucht',
     rate30: 'Letzte 30 Tage: {pct}%',

@@ -29,7 +29,7 @@ export const en: typeof ru = {
     noneToday: 'Nothing scheduled today — rest.',
     schedule: {
       daily: 'Every day',
-      weekdays: 'On weekdays',
+      weekdays: 'On selected days',
       times_per_week: 'N times a week',
     },
     wd: {

@@ -15,7 +15,7 @@ export const pl: typeof ru = {
     check: 'Zaznacz na dziś',
     minPrefix: 'Minimum',
     comeBack: 'Wróć dziś — seria będzie trwać',
-    streakHint: 'Seria: dni wykonane z rzędu; jedno pominięcie w tygodniu chroni zabezpieczenie',
+    streakHint: 'Seria: dni wykonane z rzędu; jedno pominięcie w tygodniu nie przerywa serii',
     streakDays: '{n} dn.',
     streakWeeks: '{n} tyg.',
     frozen: 'Zabezpieczenie na ten tydzień zostało wykorzystane',

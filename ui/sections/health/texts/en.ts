@@ -246,7 +246,7 @@ export const en: typeof ru = {
         run: 'Running',
         walk: 'Walking',
         swim: 'Swimming',
-        custom: '+ Own type…',
+        custom: '+ Custom type…',
       },
       newType: 'New type',
       typeName: 'Name',

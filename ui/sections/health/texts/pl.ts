@@ -91,7 +91,7 @@ export const pl: typeof ru = {
       dosePh: '1 tabl. 500 mg',
       times: 'Godziny przyjęcia',
       timesPh: '08:00, 20:00',
-      timesHint: 'Po przecinku, np. 08:00, 14:00, 20:00',
+      timesHint: 'Oddzielone przecinkami, np. 08:00, 14:00, 20:00',
       everyDays: 'Co ile dni',
       start: 'Od',
       end: 'Do (puste — bez końca)',
@@ -105,7 +105,7 @@ export const pl: typeof ru = {
       note: 'Notatka',
       remind: 'Przypominaj w Telegramie',
       remindHint:
-        'Przypomnienie przyjdzie do bota o każdej godzinie przyjęcia (jeśli Telegram jest połączony w Koncie).',
+        'Przypomnienie przyjdzie do bota o każdej godzinie przyjęcia (jeśli Telegram jest połączony w sekcji „Konto”).',
       period: '{from} — {to}',
       noEnd: 'bez końca',
       every: 'co {n} dn.',

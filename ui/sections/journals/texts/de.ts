@@ -23,7 +23,7 @@ export const de: typeof ru = {
     promptLabel: 'Frage des Tages',
     anotherPrompt: 'Andere Frage',
     usePrompt: 'Beantworten',
-    streak: 'Serie: {n} T.',
+    streak: 'Serie: {n} Tg.',
     count: 'Einträge: {n}',
     moodMonth: 'Stimmung der letzten 30 Tage',
     chatTitle: 'Gespräch über das Tagebuch',

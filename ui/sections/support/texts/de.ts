@@ -74,7 +74,7 @@ export const de: typeof ru = {
       'Noch zu wenige Daten: Halte Stimmung und Schlagwörter fest — Zusammenhänge erscheinen, sobald es mindestens {n} Tage mit einem Schlagwort gibt.',
     linkUp: 'An Tagen mit „{tag}“ ist die Stimmung um {diff} höher',
     linkDown: 'An Tagen mit „{tag}“ ist die Stimmung um {diff} niedriger',
-    linkDays: '{n} T.',
+    linkDays: '{n} Tg.',
     localOnly: 'Einträge werden verschlüsselt nur auf diesem Computer gespeichert.',
     crisis: {
       title: 'Ich brauche jetzt Hilfe',

@@ -6,7 +6,7 @@ export const de: typeof ru = {
     new: 'Neue Aufgabe',
     placeholder: 'Mama morgen um 15:00 anrufen !2',
     add: 'Hinzufügen',
-    hint: 'Du kannst direkt im Text schreiben: Termin — heute, morgen, am Freitag, 25.11; Uhrzeit — 15:00; Priorität — !1, !2, !3. Die Felder unten haben Vorrang vor dem Text. Enter — hinzufügen.',
+    hint: 'Du kannst direkt im Text schreiben: Frist — heute, morgen, am Freitag, 25.11; Uhrzeit — 15:00; Priorität — !1, !2, !3. Die Felder unten haben Vorrang vor dem Text. Enter — hinzufügen.',
     emptyTitle: 'Noch keine Aufgaben',
     emptyText:
       'Schreib oben deine erste Aufgabe — oder schick dem Bot „Aufgabe Brot kaufen morgen“.',
@@ -15,7 +15,7 @@ export const de: typeof ru = {
       today: 'Heute',
       tomorrow: 'Morgen',
       later: 'Später',
-      someday: 'Ohne Termin',
+      someday: 'Ohne Frist',
       done: 'Erledigt',
     },
     complete: 'Erledigen',
@@ -33,7 +33,7 @@ export const de: typeof ru = {
     noArea: 'Ohne Bereich',
     allAreas: 'Alle Bereiche',
     filter: 'Nach Bereich filtern',
-    more: 'Termin, Priorität, Ziel, Bereich',
+    more: 'Frist, Priorität, Ziel, Bereich',
     less: 'Felder ausblenden',
     fromText: 'aus dem Text',
     priority: {

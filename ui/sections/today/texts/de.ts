@@ -17,7 +17,7 @@ export const de: typeof ru = {
     learnedPrefix: 'Was ich gelernt habe',
     mood: 'Stimmung des Tages',
     goalsTitle: 'Beitrag zu den Zielen',
-    goals: 'Für Ziele erledigt: {done} von geplanten {planned}',
+    goals: 'Für Ziele erledigt: {done} von {planned} geplanten',
     saved: 'Tag abgeschlossen. Schönen Abend!',
   },
   weekly: {
@@ -54,7 +54,7 @@ export const de: typeof ru = {
     allToday: 'Alles auf heute ({n})',
     today: 'Heute',
     tomorrow: 'Morgen',
-    someday: 'Ohne Termin',
+    someday: 'Ohne Frist',
     doneIt: 'Erledigt',
     focusHint: 'Markiere höchstens {n} mit einem Stern — den Rest nach Möglichkeit.',
     focusLimit: 'Höchstens {n} wichtigste Aufgaben',
@@ -68,8 +68,8 @@ export const de: typeof ru = {
   },
   inbox: {
     title: 'Eingang',
-    add: 'Aufgabe ohne Termin notieren…',
-    empty: 'Keine Aufgaben ohne Termin.',
+    add: 'Aufgabe ohne Frist notieren…',
+    empty: 'Keine Aufgaben ohne Frist.',
     toToday: 'Auf heute',
   },
   today: {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace ombrelune::transfer {
+namespace ombrelune::db {
 
 class TempDbFile {
 public:
@@ -42,4 +42,4 @@ bool is_temp_db_name(std::string_view name);
 /// killed process left behind. Failures are ignored.
 void sweep_stale_temp_files(const std::filesystem::path& dir);
 
-} // namespace ombrelune::transfer
+} // namespace ombrelune::db

@@ -1,13 +1,14 @@
-#include "transfer/temp_files.h"
+#include "db/temp_files.h"
+
+#include <openssl/rand.h>
 
 #include <mutex>
 #include <set>
 #include <string>
 
-#include "transfer/export_crypto.h"
 #include "util/hex.h"
 
-namespace ombrelune::transfer {
+namespace ombrelune::db {
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,7 @@ TempDbFile::TempDbFile(const fs::path& dir, std::string_view purpose) {
   std::lock_guard lock(live().mutex);
   for (;;) {
     unsigned char random[8];
-    random_bytes(random);
+    RAND_bytes(random, sizeof random);
     // Appended piecewise: g++ 12 misreports "." + std::string as overlapping (-Wrestrict).
     std::string name(".");
     name.append(purpose).append("-").append(util::to_hex(random, sizeof random)).append(".db");
@@ -102,4 +103,4 @@ void sweep_stale_temp_files(const fs::path& dir) {
   }
 }
 
-} // namespace ombrelune::transfer
+} // namespace ombrelune::db

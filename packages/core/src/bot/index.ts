@@ -1,0 +1,5 @@
+export * from './inbox';
+export * from './register';
+export * from './schedule';
+export * from './snapshot';
+export * from './recent';

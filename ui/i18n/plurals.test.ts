@@ -1,0 +1,54 @@
+import { describe, expect, it } from 'vitest';
+import { dictionaries } from './dictionaries';
+import { pluralIn, pluralKeys } from './plurals';
+import { lookupText } from './translate';
+
+const placeholders = (text: string) =>
+  [...text.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((m) => m[1]).sort();
+
+describe('texts with a count', () => {
+  it.each([
+    // language, key, count, other parameters, text
+    ['ru', 'habits.timesLabel', 1, {}, '1 раз в неделю'],
+    ['ru', 'habits.timesLabel', 3, {}, '3 раза в неделю'],
+    ['ru', 'habits.timesLabel', 5, {}, '5 раз в неделю'],
+    ['ru', 'habits.timesLabel', 21, {}, '21 раз в неделю'],
+    ['en', 'habits.timesLabel', 1, {}, '1 time a week'],
+    ['en', 'habits.timesLabel', 7, {}, '7 times a week'],
+    ['pl', 'habits.timesLabel', 1, {}, '1 raz w tygodniu'],
+    ['pl', 'habits.timesLabel', 2, {}, '2 razy w tygodniu'],
+    ['pl', 'habits.timesLabel', 5, {}, '5 razy w tygodniu'],
+    // German needs no forms here: the dictionary text serves every count.
+    ['de', 'habits.timesLabel', 1, {}, '1-mal pro Woche'],
+    ['ru', 'daySummary.events', 1, { done: 0, total: 1 }, 'Что сделано: 0 из 1 события'],
+    ['ru', 'daySummary.events', 21, { done: 3, total: 21 }, 'Что сделано: 3 из 21 события'],
+    ['ru', 'daySummary.events', 22, { done: 3, total: 22 }, 'Что сделано: 3 из 22 событий'],
+    ['ru', 'daySummary.events', 5, { done: 5, total: 5 }, 'Что сделано: 5 из 5 событий'],
+    ['en', 'daySummary.events', 1, { done: 1, total: 1 }, 'Done: 1 of 1 event'],
+    ['en', 'daySummary.events', 4, { done: 1, total: 4 }, 'Done: 1 of 4 events'],
+    ['pl', 'daySummary.events', 1, { done: 0, total: 1 }, 'Zrobione: 0 z 1 wydarzenia'],
+    ['pl', 'daySummary.events', 3, { done: 0, total: 3 }, 'Zrobione: 0 z 3 wydarzeń'],
+    ['pl', 'daySummary.events', 12, { done: 0, total: 12 }, 'Zrobione: 0 z 12 wydarzeń'],
+    ['de', 'daySummary.events', 1, { done: 1, total: 1 }, 'Erledigt: 1 von 1 Termin'],
+    ['de', 'daySummary.events', 2, { done: 1, total: 2 }, 'Erledigt: 1 von 2 Terminen'],
+    ['en', 'stats.workouts', 1, {}, '1 workout'],
+    ['en', 'stats.workouts', 2, {}, '2 workouts'],
+    ['de', 'stats.workouts', 1, {}, '1 Training'],
+    ['de', 'stats.workouts', 3, {}, '3 Trainings'],
+    ['ru', 'stats.workouts', 1, {}, '1 трен.'],
+  ] as const)('%s %s %i → %s', (language, key, count, params, text) => {
+    expect(pluralIn(language, key, count, params)).toBe(text);
+  });
+
+  it('has forms only for texts of the dictionary, with the same placeholders', () => {
+    for (const { language, key, forms } of pluralKeys()) {
+      const text = lookupText(dictionaries[language], key);
+      expect(text, `${language} ${key}`).toBeTypeOf('string');
+      for (const form of Object.values(forms)) {
+        expect(placeholders(form), `${language} ${key}: ${form}`).toEqual(
+          placeholders(String(text)),
+        );
+      }
+    }
+  });
+});

@@ -1,0 +1,85 @@
+// Count forms of texts with a number, chosen by `Intl.PluralRules` of the language. They live
+// apart from the dictionaries, whose keys are fixed by the product's text tables: a key listed
+// here has its forms, and the dictionary text stays as the form of a language not listed.
+
+import { localeTagOf, type Language } from '@core/format/language';
+import { fillPlaceholders, translateIn } from './translate';
+import type { TranslationKey, TranslationParams } from './types';
+
+type PluralForms = Readonly<Partial<Record<Intl.LDMLPluralRule, string>> & { other: string }>;
+
+const FORMS: Readonly<Record<Language, Partial<Record<TranslationKey, PluralForms>>>> = {
+  ru: {
+    'habits.timesLabel': {
+      one: '{n} раз в неделю',
+      few: '{n} раза в неделю',
+      many: '{n} раз в неделю',
+      other: '{n} раза в неделю',
+    },
+    // After «из» the word agrees with the total: «из 1 события», «из 5 событий».
+    'daySummary.events': {
+      one: 'Что сделано: {done} из {total} события',
+      other: 'Что сделано: {done} из {total} событий',
+    },
+  },
+  en: {
+    'habits.timesLabel': { one: '{n} time a week', other: '{n} times a week' },
+    'daySummary.events': {
+      one: 'Done: {done} of {total} event',
+      other: 'Done: {done} of {total} events',
+    },
+    'stats.workouts': { one: '{n} workout', other: '{n} workouts' },
+  },
+  pl: {
+    'habits.timesLabel': { one: '{n} raz w tygodniu', other: '{n} razy w tygodniu' },
+    'daySummary.events': {
+      one: 'Zrobione: {done} z {total} wydarzenia',
+      other: 'Zrobione: {done} z {total} wydarzeń',
+    },
+  },
+  de: {
+    'daySummary.events': {
+      one: 'Erledigt: {done} von {total} Termin',
+      other: 'Erledigt: {done} von {total} Terminen',
+    },
+    'stats.workouts': { one: '{n} Training', other: '{n} Trainings' },
+  },
+};
+
+const rules = new Map<Language, Intl.PluralRules>();
+
+function pluralRule(language: Language, count: number): Intl.LDMLPluralRule {
+  let rule = rules.get(language);
+  if (!rule) {
+    rule = new Intl.PluralRules(localeTagOf(language));
+    rules.set(language, rule);
+  }
+  return rule.select(count);
+}
+
+/**
+ * The text of `key` for `count` in `language`: the form the language's plural rule picks, or
+ * the dictionary text when the key has no forms there. `{n}` is the count unless given.
+ */
+export function pluralIn(
+  language: Language,
+  key: TranslationKey,
+  count: number,
+  params?: TranslationParams,
+): string {
+  const filled = { n: count, ...params };
+  const forms = FORMS[language][key];
+  if (!forms) return translateIn(language, key, filled);
+  return fillPlaceholders(forms[pluralRule(language, count)] ?? forms.other, filled);
+}
+
+/** Every key with forms in some language (for the tests' checks against the dictionaries). */
+export function pluralKeys(): { language: Language; key: TranslationKey; forms: PluralForms }[] {
+  return (Object.keys(FORMS) as Language[]).flatMap((language) =>
+    Object.entries(FORMS[language]).map(([key, forms]) => ({
+      language,
+      key: key as TranslationKey,
+      forms: forms as PluralForms,
+    })),
+  );
+}

@@ -1,0 +1,314 @@
+// One full run of the two-way Google Calendar sync: the calendar list, then per switched-on
+// calendar a pull (full or incremental) and a push of its dirty events.
+
+import type { Calendar, CalendarEvent } from '@core/calendar';
+import {
+  clipError,
+  firstPullFrom,
+  googleBody,
+  googleEventRowId,
+  instanceId,
+  localChangeWins,
+  occurrenceKey,
+  remoteFields,
+  type GoogleEvent,
+} from '@core/gcal';
+import type { GcalStore, GoogleCalendarEntry } from '../../data/gcal-store';
+import { isGoogleStatus, type CalendarApi, type ListFrom } from './calendar-api';
+
+export interface SyncTotals {
+  pulled: number;
+  pushed: number;
+  /** "title: message" of each event that could not be sent. */
+  errors: string[];
+}
+
+export interface GoogleCalendarSyncOptions {
+  store: GcalStore;
+  api: CalendarApi;
+  /** The effective time zone: the zone of timed events that have none. */
+  zone: string;
+  now?: () => number;
+}
+
+export class GoogleCalendarSync {
+  constructor(private readonly opts: GoogleCalendarSyncOptions) {}
+
+  private get store(): GcalStore {
+    return this.opts.store;
+  }
+
+  private get api(): CalendarApi {
+    return this.opts.api;
+  }
+
+  private nowMs(): number {
+    return this.opts.now?.() ?? Date.now();
+  }
+
+  private nowIso(): string {
+    return new Date(this.nowMs()).toISOString();
+  }
+
+  googleCalendars(): Promise<Calendar[]> {
+    return this.store.googleCalendars();
+  }
+
+  dedupe(): Promise<void> {
+    return this.store.dedupe();
+  }
+
+  /**
+   * Writable Google calendars become local calendars; names and colours are refreshed.
+   * Returns the Google ids of the calendars Google still offers for writing.
+   */
+  async syncCalendarList(): Promise<Set<string>> {
+    const entries: GoogleCalendarEntry[] = (await this.api.calendarList())
+      .filter((c) => !c.deleted && (c.accessRole === 'owner' || c.accessRole === 'writer'))
+      .map((c) => ({
+        googleId: c.id,
+        name: c.summaryOverride || c.summary || c.id,
+        color: c.backgroundColor ?? null,
+        primary: c.primary === true,
+      }));
+    await this.store.saveCalendarList(entries, this.nowIso());
+    return new Set(entries.map((e) => e.googleId));
+  }
+
+  async syncAll(): Promise<SyncTotals> {
+    await this.dedupe();
+    const offered = await this.syncCalendarList();
+    const totals: SyncTotals = { pulled: 0, pushed: 0, errors: [] };
+    for (const cal of await this.googleCalendars()) {
+      if (!cal.sync_enabled || !cal.google_id) continue;
+      // A calendar deleted in Google (or no longer writable) stays here as it is; listing it
+      // would only fail the run for every other calendar.
+      if (!offered.has(cal.google_id)) continue;
+      totals.pulled += await this.pull(cal);
+      const pushed = await this.push(cal);
+      totals.pushed += pushed.pushed;
+      totals.errors.push(...pushed.errors);
+      await this.store.setSyncedAt(cal.id, this.nowIso());
+    }
+    return totals;
+  }
+
+  byGoogleId(googleId: string): Promise<CalendarEvent | null> {
+    return this.store.byGoogleId(googleId);
+  }
+
+  liveOverrides(parentId: string): Promise<CalendarEvent[]> {
+    return this.store.liveOverrides(parentId);
+  }
+
+  // --- pull --------------------------------------------------------------------------------
+
+  private async listAll(
+    googleId: string,
+    from: ListFrom,
+  ): Promise<{ items: GoogleEvent[]; syncToken: string | null }> {
+    const items: GoogleEvent[] = [];
+    let syncToken: string | null = null;
+    let pageToken: string | undefined;
+    do {
+      const page = await this.api.listEvents(googleId, from, pageToken);
+      items.push(...(page.items ?? []));
+      if (page.nextSyncToken) syncToken = page.nextSyncToken;
+      pageToken = page.nextPageToken;
+    } while (pageToken);
+    return { items, syncToken };
+  }
+
+  /** Pulls one calendar; returns how many items changed something here. */
+  async pull(cal: Calendar): Promise<number> {
+    const googleId = cal.google_id ?? '';
+    const full: ListFrom = { timeMin: firstPullFrom(this.nowMs()) };
+    let listing;
+    try {
+      listing = await this.listAll(googleId, cal.sync_token ? { syncToken: cal.sync_token } : full);
+    } catch (e) {
+      // The token expired in Google (also between pages): list from scratch.
+      if (!cal.sync_token || !isGoogleStatus(e, 410)) throw e;
+      listing = await this.listAll(googleId, full);
+    }
+    // Series before their overrides; otherwise in Google's order.
+    const ordered = [
+      ...listing.items.filter((i) => !i.recurringEventId),
+      ...listing.items.filter((i) => i.recurringEventId),
+    ];
+    let changed = 0;
+    for (const item of ordered) if (await this.applyRemote(cal, item)) changed += 1;
+    if (listing.syncToken) await this.store.setSyncToken(cal.id, listing.syncToken);
+    return changed;
+  }
+
+  /** Applies one Google item; true when it changed something. */
+  async applyRemote(cal: Calendar, item: GoogleEvent): Promise<boolean> {
+    const calGoogleId = cal.google_id ?? '';
+    const now = this.nowIso();
+    const local = await this.byGoogleId(item.id);
+    if (localChangeWins(local, item.updated)) return false;
+
+    const isOverride = !!item.recurringEventId;
+    const parent = isOverride ? await this.byGoogleId(item.recurringEventId ?? '') : null;
+    const key = isOverride ? occurrenceKey(item.originalStartTime) : null;
+    const overrideOf = async (p: CalendarEvent, k: string) =>
+      local ?? (await this.liveOverrides(p.id)).find((o) => o.original_start === k) ?? null;
+
+    if (item.status === 'cancelled') {
+      if (isOverride) {
+        if (!parent || !key) return false;
+        await this.addParentExdate(parent, key);
+        const target = await overrideOf(parent, key);
+        if (target && !target.deleted_at) await this.silentDelete([target.id]);
+        return true;
+      }
+      if (!local || local.deleted_at) return false;
+      const overrides = await this.liveOverrides(local.id);
+      await this.silentDelete([local.id, ...overrides.map((o) => o.id)]);
+      return true;
+    }
+
+    if (local && !local.deleted_at && item.etag && local.etag === item.etag) return false;
+    const fields = remoteFields(item);
+    if (!fields) return false;
+    const link = { calendarId: cal.id, googleId: item.id, etag: item.etag ?? null };
+
+    if (isOverride) {
+      if (!parent || !key) return false;
+      const single = { ...fields, rrule: null, exdates: [] };
+      const target = await overrideOf(parent, key);
+      if (target) {
+        await this.writeRemote(target.id, single, link);
+      } else {
+        await this.store.createRemote(
+          {
+            id: googleEventRowId(calGoogleId, item.id),
+            calendarId: cal.id,
+            googleId: item.id,
+            etag: link.etag,
+            fields: single,
+            parentId: parent.id,
+            originalStart: key,
+            goalId: parent.goal_id,
+            goalWeight: parent.goal_weight,
+          },
+          now,
+        );
+      }
+      await this.addParentExdate(parent, key);
+      return true;
+    }
+
+    if (local) {
+      const kept = (await this.liveOverrides(local.id))
+        .map((o) => o.original_start)
+        .filter((k): k is string => !!k);
+      const exdates = [...new Set([...fields.exdates, ...kept])];
+      await this.writeRemote(local.id, { ...fields, exdates }, link);
+      return true;
+    }
+    await this.store.createRemote(
+      {
+        id: googleEventRowId(calGoogleId, item.id),
+        calendarId: cal.id,
+        googleId: item.id,
+        etag: link.etag,
+        fields,
+      },
+      now,
+    );
+    return true;
+  }
+
+  writeRemote(
+    id: string,
+    fields: Parameters<GcalStore['writeRemote']>[1],
+    link: Parameters<GcalStore['writeRemote']>[2],
+  ): Promise<void> {
+    return this.store.writeRemote(id, fields, link, this.nowIso());
+  }
+
+  silentDelete(ids: readonly string[]): Promise<void> {
+    return this.store.silentDelete(ids, this.nowIso());
+  }
+
+  async addParentExdate(parent: CalendarEvent, key: string): Promise<void> {
+    const fresh = (await this.store.event(parent.id)) ?? parent;
+    if (fresh.exdates.includes(key)) return;
+    await this.store.setExdates(parent.id, [...fresh.exdates, key]);
+  }
+
+  // --- push --------------------------------------------------------------------------------
+
+  /** Sends the calendar's dirty events. A 401 ends the run; other failures are kept per event. */
+  async push(cal: Calendar): Promise<{ pushed: number; errors: string[] }> {
+    let pushed = 0;
+    const errors: string[] = [];
+    for (const event of await this.store.dirtyEvents(cal.id)) {
+      try {
+        if (await this.pushOne(cal, event)) pushed += 1;
+      } catch (e) {
+        if (isGoogleStatus(e, 401)) throw e;
+        const message = e instanceof Error ? e.message : String(e);
+        errors.push(`${event.title}: ${message}`);
+        await this.store.markPushError(event.id, clipError(message));
+      }
+    }
+    return { pushed, errors };
+  }
+
+  /** Sends one event; true when Google was changed. */
+  async pushOne(cal: Calendar, event: CalendarEvent): Promise<boolean> {
+    const calGoogleId = cal.google_id ?? '';
+    if (event.deleted_at) {
+      if (event.google_id) await this.api.remove(calGoogleId, event.google_id);
+      await this.markPushed(event, null, null);
+      return !!event.google_id;
+    }
+    if (event.recurring_parent_id) {
+      const parent = await this.store.event(event.recurring_parent_id);
+      if (!parent?.google_id || !event.original_start) return false;
+      const id = event.google_id ?? instanceId(parent.google_id, event.original_start);
+      const reply = await this.api.patch(
+        calGoogleId,
+        id,
+        googleBody(event, this.opts.zone, { override: true }),
+      );
+      await this.markPushed(event, reply.id, reply.etag ?? null);
+      return true;
+    }
+    const keepKeys = (await this.liveOverrides(event.id))
+      .map((o) => o.original_start)
+      .filter((k): k is string => !!k);
+    const body = googleBody(event, this.opts.zone, { keepKeys });
+    let reply: GoogleEvent;
+    if (event.google_id) {
+      try {
+        reply = await this.api.patch(calGoogleId, event.google_id, body);
+      } catch (e) {
+        // Deleted in Google before this edit went out: the edit makes it anew.
+        if (!isGoogleStatus(e, 404, 410)) throw e;
+        reply = await this.api.insert(calGoogleId, body);
+      }
+    } else {
+      reply = await this.api.insert(calGoogleId, body);
+    }
+    await this.markPushed(event, reply.id, reply.etag ?? null);
+    return true;
+  }
+
+  markPushed(event: CalendarEvent, googleId: string | null, etag: string | null): Promise<void> {
+    return this.store.markPushed(event, googleId, etag);
+  }
+
+  // --- account operations ------------------------------------------------------------------
+
+  detachAll(): Promise<void> {
+    return this.store.detachAll(this.nowIso());
+  }
+
+  setEnabled(calendarId: string, on: boolean): Promise<void> {
+    return this.store.setEnabled(calendarId, on, this.nowIso());
+  }
+}
