@@ -9,7 +9,8 @@ const ru = dictionaries.ru;
 const EXPECTED: Record<string, string> = {
   app: 'name',
   nav:
-    'habits today tasks goals health finance calendar startups business support account ' + 'menu',
+    'habits today tasks goals health finance calendar startups business support account ' +
+    'menu skipToContent',
   common:
     'date week noSession untitled soon soonText create cancel save close delete edit ' +
     'loading noConnection retry',
@@ -336,7 +337,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1631);
+    expect(expectedKeys).toHaveLength(1632);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));
