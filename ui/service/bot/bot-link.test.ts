@@ -4,10 +4,14 @@
 import sodium from 'libsodium-wrappers';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { RunningServer } from '../../../dev-service/src/server';
+import { DEFAULT_CALENDAR_ID } from '@core/calendar';
 import { addDays, isoWeekday } from '@core/tasks/days';
 import { HostDeviceKeyStore } from '../../data/bot-device-key-store';
 import { DatabaseClient } from '../../data/database-client';
+import { CalendarRepository } from '../../data/calendar-repository';
+import { GoalRepository } from '../../data/goals-repository';
 import { HabitRepository } from '../../data/habits-repository';
+import { HealthRepository } from '../../data/health-repository';
 import { MedicalRepository } from '../../data/health-medical-repository';
 import { newMedicineForm } from '@core/health/medical';
 import { RecurringRepository } from '../../data/finance-recurring-repository';
@@ -417,13 +421,86 @@ describe.skipIf(!storeReady)('bot link', () => {
     });
 
     it('puts the preview of tomorrow first, then today with the norm and the figures', async () => {
+      await new HealthRepository(rig.db).setProfile({
+        sex: null,
+        birth_year: null,
+        height_cm: null,
+        activity_factor: null,
+        kcal_target: 2000,
+      });
+      const calendar = new CalendarRepository(rig.db);
+      const goal = await new GoalRepository(rig.db).create({
+        level: 'month',
+        title: 'Сдать отчёт',
+        area: 'career',
+        due_date: '2026-03-31',
+      });
+      await calendar.ensureDefaultCalendar();
+      // 10 hours today (2 of them for the goal), one hour tomorrow.
+      for (const [title, start, end, goalId] of [
+        ['Работа', '2026-03-10T05:00:00.000Z', '2026-03-10T13:00:00.000Z', null],
+        ['Отчёт', '2026-03-10T14:00:00.000Z', '2026-03-10T16:00:00.000Z', goal.id],
+        ['Врач', '2026-03-11T06:00:00.000Z', '2026-03-11T07:00:00.000Z', null],
+      ] as const) {
+        await calendar.createEvent({
+          calendar_id: DEFAULT_CALENDAR_ID,
+          title,
+          start_utc: start,
+          end_utc: end,
+          tz: ZONE,
+          goal_id: goalId,
+          goal_weight: goalId ? 2 : 0,
+        });
+      }
+      const habit = await new HabitRepository(rig.db).create({ title: 'Зарядка' });
+      await new HabitRepository(rig.db).setCheck(habit.id, TODAY, true);
       await rig.link.pushRound();
+      for (const entry of [
+        { kind: 'food', name: 'Борщ', kcal: 320, grams: 300, meal: 'lunch' },
+        { kind: 'expense', amount: '350', comment: 'кофе' },
+        { kind: 'income', amount: '1000', comment: 'зарплата' },
+      ]) {
+        await seal(server, 'entry', { date: TODAY, entry });
+      }
+      rig.requests.length = 0;
+      await rig.link.drain();
+      // The drain pushed the snapshots again: tomorrow first.
       const puts = rig.requests.filter((r) => r.startsWith('PUT /snapshot/'));
       expect(puts).toEqual([`PUT /snapshot/${addDays(TODAY, 1)}`, `PUT /snapshot/${TODAY}`]);
       const snaps = (await pushed(server)).snapshots;
-      expect(snaps[addDays(TODAY, 1)]).toMatchObject({ preview: true, spent_currency: 'RUB' });
-      expect(snaps[TODAY]).toMatchObject({ kcal_norm: null, spent_currency: 'RUB', habits: [] });
-      expect(snaps[TODAY]).not.toHaveProperty('preview');
+      expect(snaps[addDays(TODAY, 1)]).toEqual({
+        overload_min: 0,
+        goal_min: 0,
+        planned_min: 60,
+        events_total: 1,
+        events_done: 0,
+        kcal_in: 0,
+        kcal_out: 0,
+        km: 0,
+        spent_minor: 0,
+        spent_currency: 'RUB',
+        month_goals: ['Сдать отчёт'],
+        preview: true,
+      });
+      expect(snaps[TODAY]).toEqual({
+        habits: [{ id: habit.id, title: 'Зарядка', done: true }],
+        overload_min: 120,
+        goal_min: 120,
+        planned_min: 600,
+        events_total: 2,
+        events_done: 0,
+        kcal_in: 320,
+        kcal_out: 0,
+        km: 0,
+        spent_minor: 35000,
+        spent_currency: 'RUB',
+        kcal_norm: 2000,
+        income_minor: 100000,
+        month_spent_minor: 35000,
+        month_income_minor: 100000,
+        month_goals: ['Сдать отчёт'],
+        budget_alerts: [],
+      });
     });
 
     it('tells the service the new zone and currency, and empties recent entries when off', async () => {
