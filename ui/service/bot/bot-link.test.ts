@@ -252,6 +252,23 @@ describe.skipIf(!storeReady)('bot link', () => {
       );
     });
 
+    it('keeps the key pair in the host key store across runs and registers its public half', async () => {
+      await rig.link.pushRound();
+      const kept = JSON.parse((await rig.cli.transport.call('device_key_get', {})) as string) as {
+        pk: string;
+        sk: string;
+      };
+      const devices = (await (await fetch(`${server.url}/__test/user`)).json()) as {
+        devices: { id: string; public_key?: string }[];
+      };
+      expect(devices.devices.find((d) => d.id === rig.deviceId)?.public_key).toBe(kept.pk);
+      const id = await seal(server, 'mood', { date: TODAY, score: 3 });
+      // A new run of the interface: the same pair opens the item.
+      rig.rebuild();
+      expect(await rig.link.drain()).toBe(1);
+      expect(await rowsWithRef(rig.db, id)).toEqual({ diary_entries: 1 });
+    });
+
     it('keeps a failing item for the next drain without holding back the others', async () => {
       await rig.link.pushRound();
       const bad = await seal(server, 'entry', {
