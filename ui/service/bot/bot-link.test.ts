@@ -244,7 +244,8 @@ describe.skipIf(!storeReady)('bot link', () => {
         failed: 0,
         lastError: null,
       });
-      expect(rig.applied).toBe(1);
+      // Both drains wrote rows (the first one before its acknowledgement failed).
+      expect(rig.applied).toBe(2);
       // After the drain the recent entries name the arrived references.
       const recent = (await pushed(server)).recent;
       expect(recent.applied_refs).toEqual(
@@ -425,9 +426,9 @@ describe.skipIf(!storeReady)('bot link', () => {
         start: '2026-03-12T16:00:00.000Z',
       });
       expect(schedule.items.filter((i) => i.title.includes('Бассейн'))).toHaveLength(1);
-      expect(byRef.get(await sha(`rec|${rent.id}|${addDays(TODAY, 10)}`))).toMatchObject({
-        start: '2026-03-17T07:00:00.000Z',
-      });
+      const rentItem = byRef.get(await sha(`rec|${rent.id}|${addDays(TODAY, 10)}`));
+      expect(rentItem?.start).toBe('2026-03-17T07:00:00.000Z');
+      expect(rentItem?.title).toMatch(/^💳 Аренда: 30\s000,00\s₽ — 20\.03\./);
       expect(schedule.items).toHaveLength(9);
 
       // Hidden mode: no title of the user leaves the device.
