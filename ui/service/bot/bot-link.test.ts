@@ -8,6 +8,7 @@ import { DEFAULT_CALENDAR_ID } from '@core/calendar';
 import { addDays, isoWeekday } from '@core/tasks/days';
 import { HostDeviceKeyStore } from '../../data/bot-device-key-store';
 import { DatabaseClient } from '../../data/database-client';
+import { BusinessRepository } from '../../data/business-repository';
 import { CalendarRepository } from '../../data/calendar-repository';
 import { GoalRepository } from '../../data/goals-repository';
 import { HabitRepository } from '../../data/habits-repository';
@@ -354,7 +355,7 @@ describe.skipIf(!storeReady)('bot link', () => {
   });
 
   describe('pushes', () => {
-    it('sends a schedule of medicines every 2 days, a weekly habit and a monthly payment', async () => {
+    it('sends a schedule of medicines every 2 days, a weekly habit, a monthly payment and business dates', async () => {
       await new MedicalRepository(rig.db).saveMedicine({
         ...newMedicineForm(TODAY),
         name: 'Амоксициллин',
@@ -401,6 +402,13 @@ describe.skipIf(!storeReady)('bot link', () => {
         },
         TODAY,
       );
+      const business = new BusinessRepository(rig.db);
+      const shop = await business.create('Кофейня', 'RUB');
+      await business.setKillCriterion(shop.id, 'меньше 10 заказов в день', addDays(TODAY, 3));
+      await business.addExperiment(shop.id, {
+        hypothesis: 'Скидка утром приведёт новых гостей',
+        deadline: addDays(TODAY, 5),
+      });
       await rig.link.pushRound();
       const schedule = (await pushed(server)).schedule;
       expect(schedule.tz).toBe(ZONE);
@@ -429,13 +437,18 @@ describe.skipIf(!storeReady)('bot link', () => {
       const rentItem = byRef.get(await sha(`rec|${rent.id}|${addDays(TODAY, 10)}`));
       expect(rentItem?.start).toBe('2026-03-17T07:00:00.000Z');
       expect(rentItem?.title).toMatch(/^💳 Аренда: 30\s000,00\s₽ — 20\.03\./);
-      expect(schedule.items).toHaveLength(9);
+      expect(
+        schedule.items.filter((i) => /Кофейня|Скидка/.test(i.title)).map((i) => i.start),
+      ).toEqual(['2026-03-13T07:00:00.000Z', '2026-03-15T07:00:00.000Z']);
+      expect(schedule.items).toHaveLength(11);
 
       // Hidden mode: no title of the user leaves the device.
       rig.link.setTextMode('hidden');
       await rig.link.pushSchedule();
       const hidden = JSON.stringify((await pushed(server)).schedule);
-      expect(hidden).not.toMatch(/Амоксициллин|Бассейн|Аренда/);
+      expect(hidden).not.toMatch(/Амоксициллин|Бассейн|Аренда|Кофейня|Скидка|заказов/);
+      expect(hidden).toContain('⏳');
+      expect(hidden).toContain('🧪');
     });
 
     it('puts the preview of tomorrow first, then today with the norm and the figures', async () => {
