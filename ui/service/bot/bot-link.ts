@@ -133,6 +133,15 @@ export class BotLink {
     this.mode = mode;
   }
 
+  /** Sign-out: the next account starts from nothing (registration, foods, text mode, stats). */
+  reset(): void {
+    this.memo = null;
+    this.lastFoods = null;
+    this.mode = 'full';
+    this.stats = EMPTY_INBOX_STATS;
+    for (const l of [...this.listeners]) l();
+  }
+
   private now(): number {
     return this.opts.now?.() ?? Date.now();
   }
