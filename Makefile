@@ -44,8 +44,11 @@ test: build lint
 bench: build
 	scripts/with-desktop-session scripts/bench-all $(BUILD)
 
-package: host
-	scripts/package-deb $(BUILD) $(BUILD)
+# The package always carries the release profile, built in its own folder.
+RELEASE_BUILD ?= build-release
+package:
+	$(MAKE) host BUILD=$(RELEASE_BUILD) PROFILE=release
+	scripts/package-deb $(RELEASE_BUILD) $(RELEASE_BUILD)
 
 clean:
-	rm -rf $(BUILD) ui/dist dev-service/dist
+	rm -rf $(BUILD) $(RELEASE_BUILD) ui/dist dev-service/dist

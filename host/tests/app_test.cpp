@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "app/asset_scheme.h"
 #include "app/shell_services.h"
 #include "app/window_state.h"
+#include "temp_dir.h"
 
 extern "C" void ombrelune_ui_register_resource(void);
 
@@ -25,6 +27,8 @@ TEST_F(AssetTest, EveryResponseCarriesThePolicy) {
   }
   const std::string csp = content_security_policy();
   EXPECT_NE(csp.find("default-src 'self'"), std::string::npos);
+  EXPECT_NE(csp.find("base-uri 'none'"), std::string::npos);
+  EXPECT_NE(csp.find("form-action 'none'"), std::string::npos);
   EXPECT_NE(csp.find("script-src 'self' 'wasm-unsafe-eval'"), std::string::npos);
   EXPECT_NE(csp.find("img-src 'self' data: asset:"), std::string::npos);
   EXPECT_NE(csp.find("style-src 'self' 'unsafe-inline'"), std::string::npos);
@@ -41,6 +45,25 @@ TEST_F(AssetTest, ServesTheStartPageAndRefusesAnythingOutsideTheBundle) {
        {"/nope.html", "/../index.html", "/assets/../../etc/passwd", "/./index.html"}) {
     EXPECT_EQ(resolve_asset(path).status, 404) << path;
   }
+}
+
+// The window's event loop ending in failure is reported like any other start-up failure.
+TEST(AppExitTest, AFailedEventLoopEndsWithTheStartUpError) {
+  testing_support::TempDir home;
+  const auto app = std::filesystem::path(OMBRELUNE_BRIDGE_CLI).parent_path() / "ombrelune";
+  const std::string command =
+      "env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS HOME=" + home.path().string() + " " +
+      app.string() + " --no-such-option 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe))
+    output += static_cast<char>(c);
+  const int status = ::pclose(pipe);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("ошибка запуска приложения: цикл событий GTK завершился с кодом"),
+            std::string::npos)
+      << output;
 }
 
 TEST(WindowStateTest, RoundTripsThroughTheFile) {

@@ -478,6 +478,10 @@ TEST(GoogleRedirect, DecisionTable) {
       {"GET /?state=WRONG&state=S&code=x HTTP/1.1", Page::Failed, O::Failed, failed},
       {"GET /callback?scope=a&state=S&code=c HTTP/1.1", Page::Done, O::Code, "c"},
       {"GET http://127.0.0.1:4000/?state=S&code=c HTTP/1.1", Page::Done, O::Code, "c"},
+      {"GET /?state=S&code=ab%zz HTTP/1.1", Page::Failed, O::Failed, failed},
+      {"GET /?code=ab%zz&state=S HTTP/1.1", Page::Failed, O::Failed, failed},
+      {"GET /?code=ab%zz HTTP/1.1", Page::Neutral, O::KeepWaiting, ""},
+      {"GET /?state=OTHER&code=ab%zz HTTP/1.1", Page::Neutral, O::KeepWaiting, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -35,21 +35,46 @@ std::string shell_quoted(const fs::path& p) {
   return "'" + p.string() + "'";
 }
 
+const fs::path kTestBuild = fs::path(OMBRELUNE_BRIDGE_CLI).parent_path();
+
+std::string package_deb(const fs::path& build, const fs::path& out) {
+  return shell_quoted(fs::path(OMBRELUNE_SOURCE_DIR) / "scripts/package-deb") + " " +
+         shell_quoted(build) + " " + shell_quoted(out);
+}
+
+// The loopback service address (scheme, host and port) an executable holds, if any.
+std::string loopback_service_in(const fs::path& executable) {
+  const Outcome r = run("grep -aoE 'https?://(127\\.[0-9.]+|localhost|\\[::1\\]):[0-9]+' " +
+                        shell_quoted(executable) + " | head -n1");
+  return r.out.substr(0, r.out.find('\n'));
+}
+
+// A build of the release profile: this one, or the folder make package builds.
+fs::path release_build() {
+  for (const fs::path& build : {kTestBuild, fs::path(OMBRELUNE_SOURCE_DIR) / "build-release"}) {
+    if (fs::exists(build / "ombrelune") && loopback_service_in(build / "ombrelune").empty()) {
+      return build;
+    }
+  }
+  return {};
+}
+
 class PackageTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    const fs::path build = fs::path(OMBRELUNE_BRIDGE_CLI).parent_path();
-    if (!fs::exists(build / "ombrelune")) return;
+    const fs::path build = release_build();
+    if (build.empty()) return;
     out_ = fs::temp_directory_path() / ("package-" + std::to_string(::getpid()));
     fs::create_directories(out_);
-    made_ = run(shell_quoted(fs::path(OMBRELUNE_SOURCE_DIR) / "scripts/package-deb") + " " +
-                shell_quoted(build) + " " + shell_quoted(out_));
+    made_ = run(package_deb(build, out_));
   }
   static void TearDownTestSuite() {
     if (!out_.empty()) fs::remove_all(out_);
   }
   void SetUp() override {
-    if (out_.empty()) GTEST_SKIP() << "the ombrelune executable is not built";
+    if (out_.empty()) {
+      GTEST_SKIP() << "no release build (make package builds one in build-release)";
+    }
     ASSERT_EQ(made_.status, 0) << made_.out;
     deb_ = made_.out.substr(0, made_.out.find('\n'));
   }
@@ -88,6 +113,8 @@ TEST_F(PackageTest, ControlContentsAndInstalledFilesAreRight) {
   const fs::path tree = out_ / "tree";
   const Outcome x = run("dpkg-deb -x " + shell_quoted(deb_) + " " + shell_quoted(tree));
   ASSERT_EQ(x.status, 0) << x.out;
+  EXPECT_EQ(loopback_service_in(tree / "usr/bin/ombrelune"), "")
+      << "the packaged program talks to the real service, not the local stand-in";
   const Outcome desktop =
       run("desktop-file-validate " +
           shell_quoted(tree / "usr/share/applications/com.ombrelune.app.desktop"));
@@ -112,6 +139,21 @@ TEST_F(PackageTest, ControlContentsAndInstalledFilesAreRight) {
     EXPECT_EQ(be32(20), size);
     EXPECT_EQ(head[25], 6) << "RGBA at " << size;
   }
+}
+
+// A development build (the local stand-in over plain HTTP, its OAuth secret) is never packaged.
+TEST(PackageRefusalTest, ADevelopmentBuildIsNotPackaged) {
+  if (!fs::exists(kTestBuild / "ombrelune") ||
+      loopback_service_in(kTestBuild / "ombrelune").empty()) {
+    GTEST_SKIP() << "this build is not a development build";
+  }
+  const fs::path out = fs::temp_directory_path() / ("package-dev-" + std::to_string(::getpid()));
+  fs::create_directories(out);
+  const Outcome made = run(package_deb(kTestBuild, out));
+  EXPECT_NE(made.status, 0);
+  EXPECT_THAT(made.out, HasSubstr("a development build"));
+  EXPECT_TRUE(fs::is_empty(out)) << "no package was written";
+  fs::remove_all(out);
 }
 
 } // namespace

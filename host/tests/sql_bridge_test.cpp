@@ -194,8 +194,10 @@ TEST_F(SqlBridgeTest, BatchIsAllOrNothing) {
             Json::parse(R"([{"changes":1,"last_id":2},{"changes":1,"last_id":3},)"
                         R"({"changes":3,"last_id":3}])"));
   // The connection is usable and outside a transaction after a failed batch.
-  EXPECT_EQ(host.err("db_batch", {{"statements", Json::array({{{"sql", "SELECT 1"}}})}}),
-            "ошибка SQLite: инструкция вернула строки; для запросов используйте db_query");
+  EXPECT_EQ(
+      host.err("db_batch",
+               {{"statements", Json::array({{{"sql", "SELECT 1"}, {"params", Json::array()}}})}}),
+      "ошибка SQLite: инструкция вернула строки; для запросов используйте db_query");
   EXPECT_EQ(execute("UPDATE t SET n = 9")["changes"], 3);
 }
 
@@ -272,6 +274,32 @@ TEST_F(SqlBridgeTest, ValuesAreBoundedInLength) {
             "ошибка SQLite: string or blob too big");
   EXPECT_EQ(fails("db_query", "SELECT length(randomblob(100000000)) AS z"),
             "ошибка SQLite: string or blob too big");
+}
+
+// Details callers rely on: params is a required array; parameters are checked before the
+// statement is prepared; a refused INSERT … RETURNING leaves no trace, its row id included.
+TEST_F(SqlBridgeTest, ContractDetails) {
+  execute("INSERT INTO t(v) VALUES ('first')");
+  EXPECT_EQ(fails("db_execute", "INSERT INTO t(v) VALUES ('undone') RETURNING id"),
+            "ошибка SQLite: инструкция вернула строки; для запросов используйте db_query");
+  EXPECT_EQ(execute("UPDATE t SET n = 1"), (Json{{"changes", 1}, {"last_id", 1}}));
+
+  for (const char* command : {"db_query", "db_execute"}) {
+    SCOPED_TRACE(command);
+    EXPECT_FALSE(host.err(command, {{"sql", "SELECT 1"}}).empty());
+    EXPECT_FALSE(host.err(command, {{"sql", "SELECT 1"}, {"params", nullptr}}).empty());
+  }
+  for (const Json& statement : {Json{{"sql", "UPDATE t SET n = 2"}},
+                                Json{{"sql", "UPDATE t SET n = 2"}, {"params", nullptr}}}) {
+    EXPECT_FALSE(host.err("db_batch", {{"statements", Json::array({statement})}}).empty());
+  }
+  EXPECT_EQ(query("SELECT n FROM t")[0]["n"], 1);
+
+  const Json object_param = Json::array({Json::object({{"a", 1}})});
+  EXPECT_EQ(fails("db_execute", "INSERT INTO t(v) VALUES (?); DROP TABLE t", object_param),
+            "неподдерживаемый тип параметра");
+  EXPECT_EQ(fails("db_query", "SELECT ?; SELECT 2", object_param),
+            "неподдерживаемый тип параметра");
 }
 
 TEST(SqlBridgeClosedTest, EveryCommandNeedsAnOpenDatabase) {

@@ -200,13 +200,16 @@ int run_application(const Options& options, int argc, char** argv) {
     }
     const int status = g_application_run(G_APPLICATION(app.gtk), argc, argv);
     g_object_unref(app.gtk);
+    if (status != 0) {
+      throw std::runtime_error("цикл событий GTK завершился с кодом " + std::to_string(status));
+    }
     if (app.shell.restart_requested) {
       // After an update /proc/self/exe still names the old, replaced file.
       auto next = app.shell.updater ? app.shell.updater->installed() : std::nullopt;
       execv(next ? next->c_str() : "/proc/self/exe", argv);
       throw std::runtime_error(std::string("перезапуск не удался: ") + g_strerror(errno));
     }
-    return status != 0 ? status : app.shell.exit_code;
+    return app.shell.exit_code;
   } catch (const std::exception& e) {
     std::cerr << "ошибка запуска приложения: " << e.what() << '\n';
     return 1;

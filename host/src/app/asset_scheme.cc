@@ -81,7 +81,8 @@ std::string content_security_policy() {
   std::string connect_src;
   for (const auto& o : connect)
     connect_src += " " + o;
-  return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; img-src 'self' data: asset:; "
+  return "default-src 'self'; base-uri 'none'; form-action 'none'; script-src 'self' "
+         "'wasm-unsafe-eval'; img-src 'self' data: asset:; "
          "style-src 'self' 'unsafe-inline'; connect-src" +
          connect_src;
 }

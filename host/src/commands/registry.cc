@@ -43,7 +43,7 @@ bool matches(ArgType t, const Json& v) {
       auto sql = s.find("sql");
       if (sql == s.end() || !sql->is_string()) return false;
       auto params = s.find("params");
-      if (params != s.end() && !params->is_array() && !params->is_null()) return false;
+      if (params == s.end() || !params->is_array()) return false;
     }
     return true;
   case ArgType::Session:

@@ -21,11 +21,6 @@ template <class Fn> Reply with_open_db(DbState& state, Fn&& fn) {
   return std::move(r).value();
 }
 
-Json params_of(const Json& args) {
-  auto it = args.find("params");
-  return it == args.end() || it->is_null() ? Json::array() : *it;
-}
-
 Reply backup_now(DbState& state, const std::string& reason_arg) {
   const std::string reason = reduce_reason(reason_arg);
   return with_open_db(state, [&](OpenDb& open) -> Result<Json, DbError> {
@@ -58,18 +53,17 @@ void append_db_commands(std::vector<commands::Command>& out, DbState& state) {
         return backup_now(*s, a.at("reason").get<std::string>());
       }));
   out.push_back(commands::main_command(
-      "db_query", {{"sql", ArgType::String}, {"params", ArgType::Array, true}}, [s](const Json& a) {
+      "db_query", {{"sql", ArgType::String}, {"params", ArgType::Array}}, [s](const Json& a) {
         return with_open_db(*s, [&](OpenDb& open) {
           return run_query(open.connection.get(), a.at("sql").get_ref<const std::string&>(),
-                           params_of(a));
+                           a.at("params"));
         });
       }));
   out.push_back(commands::main_command(
-      "db_execute", {{"sql", ArgType::String}, {"params", ArgType::Array, true}},
-      [s](const Json& a) {
+      "db_execute", {{"sql", ArgType::String}, {"params", ArgType::Array}}, [s](const Json& a) {
         return with_open_db(*s, [&](OpenDb& open) {
           return run_execute(open.connection.get(), a.at("sql").get_ref<const std::string&>(),
-                             params_of(a));
+                             a.at("params"));
         });
       }));
   out.push_back(

@@ -40,6 +40,7 @@ Result<Statement, DbError> prepare_guarded(sqlite3* db, std::string_view sql,
 
 // Prepares the one statement of `sql` and binds `params`.
 Result<Statement, DbError> prepare_one(sqlite3* db, std::string_view sql, const Json& params) {
+  if (auto r = check_param_types(params); !r) return make_err(std::move(r).error());
   std::string_view tail;
   auto stmt = prepare_guarded(db, sql, &tail);
   if (!stmt) return stmt;
@@ -59,6 +60,7 @@ DbError returned_rows() {
 // Steps a bound statement to completion; a produced row is an error.
 Result<Json, DbError> execute_prepared(sqlite3* db, sqlite3_stmt* stmt) {
   const sqlite3_int64 total_before = sqlite3_total_changes64(db);
+  const sqlite3_int64 last_id_before = sqlite3_last_insert_rowid(db);
   // A row-returning change (… RETURNING) would already have written when the row shows up, so
   // it runs inside a savepoint that is undone if a row appears.
   const bool guard = sqlite3_column_count(stmt) > 0 && sqlite3_stmt_readonly(stmt) == 0;
@@ -80,6 +82,8 @@ Result<Json, DbError> execute_prepared(sqlite3* db, sqlite3_stmt* stmt) {
     if (guard) {
       sqlite3_exec(db, "ROLLBACK TO bridge_execute; RELEASE bridge_execute", nullptr, nullptr,
                    nullptr);
+      // The undone row's id must not show up as the connection's last inserted one.
+      sqlite3_set_last_insert_rowid(db, last_id_before);
     }
     return make_err(std::move(error));
   }
@@ -97,6 +101,7 @@ Result<Json, DbError> execute_prepared(sqlite3* db, sqlite3_stmt* stmt) {
 } // namespace
 
 Result<Json, DbError> run_query(sqlite3* db, std::string_view sql, const Json& params) {
+  if (auto r = check_param_types(params); !r) return make_err(std::move(r).error());
   std::string_view tail;
   auto stmt = prepare_guarded(db, sql, &tail);
   if (!stmt) return make_err(std::move(stmt).error());
@@ -142,8 +147,7 @@ Result<Json, DbError> run_batch(sqlite3* db, const Json& statements) {
   Json results = Json::array();
   for (const Json& element : statements) {
     const auto& sql = element.at("sql").get_ref<const std::string&>();
-    const Json params = element.value("params", Json::array());
-    auto r = run_execute(db, sql, params.is_null() ? Json::array() : params);
+    auto r = run_execute(db, sql, element.at("params"));
     if (!r) return make_err(std::move(r).error()); // tx rolls back
     results.push_back(std::move(r).value());
   }

@@ -88,6 +88,14 @@ std::string valid_utf8(std::string_view bytes) {
   return out;
 }
 
+Result<void, DbError> check_param_types(const Json& params) {
+  if (!params.is_array()) return make_err(DbError::unsupported_parameter());
+  for (const Json& p : params) {
+    if (p.is_array() || p.is_object()) return make_err(DbError::unsupported_parameter());
+  }
+  return {};
+}
+
 Result<void, DbError> bind_params(sqlite3* db, sqlite3_stmt* stmt, const Json& params) {
   const size_t given = params.is_array() ? params.size() : 0;
   const int needed = sqlite3_bind_parameter_count(stmt);

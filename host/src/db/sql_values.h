@@ -18,6 +18,10 @@ using Json = nlohmann::json;
 /// count fails as a SQLite error naming both counts.
 Result<void, DbError> bind_params(sqlite3* db, sqlite3_stmt* stmt, const Json& params);
 
+/// Fails with "неподдерживаемый тип параметра" iff `params` is not an array or holds an array
+/// or object; run before preparing, so that error comes first.
+Result<void, DbError> check_param_types(const Json& params);
+
 /// The column value of the current row: NULL -> null, INTEGER exact, REAL (NaN/inf -> null),
 /// TEXT with invalid UTF-8 replaced by U+FFFD, BLOB as lower-case hex.
 Json column_json(sqlite3_stmt* stmt, int column);

@@ -58,6 +58,22 @@ std::optional<std::map<std::string, std::string>> query_of(std::string_view targ
   return out;
 }
 
+/// The raw (undecoded) value of the first `state` in the query of `target`, if any.
+std::optional<std::string_view> raw_state(std::string_view target) {
+  const size_t q = target.find('?');
+  if (q == std::string_view::npos) return std::nullopt;
+  std::string_view query = target.substr(q + 1);
+  query = query.substr(0, query.find('#'));
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    const std::string_view piece = query.substr(0, amp);
+    if (piece.starts_with("state=")) return piece.substr(6);
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+  return std::nullopt;
+}
+
 Decision fail(Page page, GoogleAuthError e) {
   return {page, Decision::Outcome::Failed, {}, std::move(e)};
 }
@@ -76,7 +92,12 @@ Decision decide(std::string_view request_line, std::string_view state) {
   const auto target = request_target(request_line);
   if (!target) return {};
   const auto q = query_of(*target);
-  if (!q) return {};
+  if (!q) {
+    // Our own state with parameters that cannot be decoded is Google's answer, and a broken
+    // one: the flow ends now instead of at its time limit.
+    if (raw_state(*target) == state) return fail(Page::Failed, GoogleAuthError::failed_check());
+    return {};
+  }
   auto get = [&q](const char* name) -> const std::string* {
     auto it = q->find(name);
     return it == q->end() ? nullptr : &it->second;

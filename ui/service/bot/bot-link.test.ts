@@ -4,10 +4,15 @@
 import sodium from 'libsodium-wrappers';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { RunningServer } from '../../../dev-service/src/server';
+import { DEFAULT_CALENDAR_ID } from '@core/calendar';
 import { addDays, isoWeekday } from '@core/tasks/days';
 import { HostDeviceKeyStore } from '../../data/bot-device-key-store';
 import { DatabaseClient } from '../../data/database-client';
+import { BusinessRepository } from '../../data/business-repository';
+import { CalendarRepository } from '../../data/calendar-repository';
+import { GoalRepository } from '../../data/goals-repository';
 import { HabitRepository } from '../../data/habits-repository';
+import { HealthRepository } from '../../data/health-repository';
 import { MedicalRepository } from '../../data/health-medical-repository';
 import { newMedicineForm } from '@core/health/medical';
 import { RecurringRepository } from '../../data/finance-recurring-repository';
@@ -240,12 +245,30 @@ describe.skipIf(!storeReady)('bot link', () => {
         failed: 0,
         lastError: null,
       });
-      expect(rig.applied).toBe(1);
+      // Both drains wrote rows (the first one before its acknowledgement failed).
+      expect(rig.applied).toBe(2);
       // After the drain the recent entries name the arrived references.
       const recent = (await pushed(server)).recent;
       expect(recent.applied_refs).toEqual(
         expect.arrayContaining([ids.task, ids.expense, ids.food, ids.activity]),
       );
+    });
+
+    it('keeps the key pair in the host key store across runs and registers its public half', async () => {
+      await rig.link.pushRound();
+      const kept = JSON.parse((await rig.cli.transport.call('device_key_get', {})) as string) as {
+        pk: string;
+        sk: string;
+      };
+      const devices = (await (await fetch(`${server.url}/__test/user`)).json()) as {
+        devices: { id: string; public_key?: string }[];
+      };
+      expect(devices.devices.find((d) => d.id === rig.deviceId)?.public_key).toBe(kept.pk);
+      const id = await seal(server, 'mood', { date: TODAY, score: 3 });
+      // A new run of the interface: the same pair opens the item.
+      rig.rebuild();
+      expect(await rig.link.drain()).toBe(1);
+      expect(await rowsWithRef(rig.db, id)).toEqual({ diary_entries: 1 });
     });
 
     it('keeps a failing item for the next drain without holding back the others', async () => {
@@ -332,7 +355,7 @@ describe.skipIf(!storeReady)('bot link', () => {
   });
 
   describe('pushes', () => {
-    it('sends a schedule of medicines every 2 days, a weekly habit and a monthly payment', async () => {
+    it('sends a schedule of medicines every 2 days, a weekly habit, a monthly payment and business dates', async () => {
       await new MedicalRepository(rig.db).saveMedicine({
         ...newMedicineForm(TODAY),
         name: 'Амоксициллин',
@@ -379,6 +402,13 @@ describe.skipIf(!storeReady)('bot link', () => {
         },
         TODAY,
       );
+      const business = new BusinessRepository(rig.db);
+      const shop = await business.create('Кофейня', 'RUB');
+      await business.setKillCriterion(shop.id, 'меньше 10 заказов в день', addDays(TODAY, 3));
+      await business.addExperiment(shop.id, {
+        hypothesis: 'Скидка утром приведёт новых гостей',
+        deadline: addDays(TODAY, 5),
+      });
       await rig.link.pushRound();
       const schedule = (await pushed(server)).schedule;
       expect(schedule.tz).toBe(ZONE);
@@ -404,26 +434,104 @@ describe.skipIf(!storeReady)('bot link', () => {
         start: '2026-03-12T16:00:00.000Z',
       });
       expect(schedule.items.filter((i) => i.title.includes('Бассейн'))).toHaveLength(1);
-      expect(byRef.get(await sha(`rec|${rent.id}|${addDays(TODAY, 10)}`))).toMatchObject({
-        start: '2026-03-17T07:00:00.000Z',
-      });
-      expect(schedule.items).toHaveLength(9);
+      const rentItem = byRef.get(await sha(`rec|${rent.id}|${addDays(TODAY, 10)}`));
+      expect(rentItem?.start).toBe('2026-03-17T07:00:00.000Z');
+      expect(rentItem?.title).toMatch(/^💳 Аренда: 30\s000,00\s₽ — 20\.03\./);
+      expect(
+        schedule.items.filter((i) => /Кофейня|Скидка/.test(i.title)).map((i) => i.start),
+      ).toEqual(['2026-03-13T07:00:00.000Z', '2026-03-15T07:00:00.000Z']);
+      expect(schedule.items).toHaveLength(11);
 
       // Hidden mode: no title of the user leaves the device.
       rig.link.setTextMode('hidden');
       await rig.link.pushSchedule();
       const hidden = JSON.stringify((await pushed(server)).schedule);
-      expect(hidden).not.toMatch(/Амоксициллин|Бассейн|Аренда/);
+      expect(hidden).not.toMatch(/Амоксициллин|Бассейн|Аренда|Кофейня|Скидка|заказов/);
+      expect(hidden).toContain('⏳');
+      expect(hidden).toContain('🧪');
     });
 
     it('puts the preview of tomorrow first, then today with the norm and the figures', async () => {
+      await new HealthRepository(rig.db).setProfile({
+        sex: null,
+        birth_year: null,
+        height_cm: null,
+        activity_factor: null,
+        kcal_target: 2000,
+      });
+      const calendar = new CalendarRepository(rig.db);
+      const goal = await new GoalRepository(rig.db).create({
+        level: 'month',
+        title: 'Сдать отчёт',
+        area: 'career',
+        due_date: '2026-03-31',
+      });
+      await calendar.ensureDefaultCalendar();
+      // 10 hours today (2 of them for the goal), one hour tomorrow.
+      for (const [title, start, end, goalId] of [
+        ['Работа', '2026-03-10T05:00:00.000Z', '2026-03-10T13:00:00.000Z', null],
+        ['Отчёт', '2026-03-10T14:00:00.000Z', '2026-03-10T16:00:00.000Z', goal.id],
+        ['Врач', '2026-03-11T06:00:00.000Z', '2026-03-11T07:00:00.000Z', null],
+      ] as const) {
+        await calendar.createEvent({
+          calendar_id: DEFAULT_CALENDAR_ID,
+          title,
+          start_utc: start,
+          end_utc: end,
+          tz: ZONE,
+          goal_id: goalId,
+          goal_weight: goalId ? 2 : 0,
+        });
+      }
+      const habit = await new HabitRepository(rig.db).create({ title: 'Зарядка' });
+      await new HabitRepository(rig.db).setCheck(habit.id, TODAY, true);
       await rig.link.pushRound();
+      for (const entry of [
+        { kind: 'food', name: 'Борщ', kcal: 320, grams: 300, meal: 'lunch' },
+        { kind: 'expense', amount: '350', comment: 'кофе' },
+        { kind: 'income', amount: '1000', comment: 'зарплата' },
+      ]) {
+        await seal(server, 'entry', { date: TODAY, entry });
+      }
+      rig.requests.length = 0;
+      await rig.link.drain();
+      // The drain pushed the snapshots again: tomorrow first.
       const puts = rig.requests.filter((r) => r.startsWith('PUT /snapshot/'));
       expect(puts).toEqual([`PUT /snapshot/${addDays(TODAY, 1)}`, `PUT /snapshot/${TODAY}`]);
       const snaps = (await pushed(server)).snapshots;
-      expect(snaps[addDays(TODAY, 1)]).toMatchObject({ preview: true, spent_currency: 'RUB' });
-      expect(snaps[TODAY]).toMatchObject({ kcal_norm: null, spent_currency: 'RUB', habits: [] });
-      expect(snaps[TODAY]).not.toHaveProperty('preview');
+      expect(snaps[addDays(TODAY, 1)]).toEqual({
+        overload_min: 0,
+        goal_min: 0,
+        planned_min: 60,
+        events_total: 1,
+        events_done: 0,
+        kcal_in: 0,
+        kcal_out: 0,
+        km: 0,
+        spent_minor: 0,
+        spent_currency: 'RUB',
+        month_goals: ['Сдать отчёт'],
+        preview: true,
+      });
+      expect(snaps[TODAY]).toEqual({
+        habits: [{ id: habit.id, title: 'Зарядка', done: true }],
+        overload_min: 120,
+        goal_min: 120,
+        planned_min: 600,
+        events_total: 2,
+        events_done: 0,
+        kcal_in: 320,
+        kcal_out: 0,
+        km: 0,
+        spent_minor: 35000,
+        spent_currency: 'RUB',
+        kcal_norm: 2000,
+        income_minor: 100000,
+        month_spent_minor: 35000,
+        month_income_minor: 100000,
+        month_goals: ['Сдать отчёт'],
+        budget_alerts: [],
+      });
     });
 
     it('tells the service the new zone and currency, and empties recent entries when off', async () => {

@@ -133,6 +133,15 @@ export class BotLink {
     this.mode = mode;
   }
 
+  /** Sign-out: the next account starts from nothing (registration, foods, text mode, stats). */
+  reset(): void {
+    this.memo = null;
+    this.lastFoods = null;
+    this.mode = 'full';
+    this.stats = EMPTY_INBOX_STATS;
+    for (const l of [...this.listeners]) l();
+  }
+
   private now(): number {
     return this.opts.now?.() ?? Date.now();
   }
@@ -320,11 +329,15 @@ export class BotLink {
     if (plan.resendKey) this.memo = null;
     this.stats = plan.stats;
     for (const l of [...this.listeners]) l();
-    for (const ack of plan.acks) await this.opts.api.request('POST', '/inbox/ack', ack);
-    if (plan.queued > 0) {
-      await this.pushSnapshots().catch(() => undefined);
-      await this.pushRecent().catch(() => undefined);
-      this.opts.onApplied?.();
+    try {
+      for (const ack of plan.acks) await this.opts.api.request('POST', '/inbox/ack', ack);
+      if (plan.queued > 0) {
+        await this.pushSnapshots().catch(() => undefined);
+        await this.pushRecent().catch(() => undefined);
+      }
+    } finally {
+      // Rows were written even when an acknowledgement did not get through.
+      if (plan.queued > 0) this.opts.onApplied?.();
     }
     return plan.queued;
   }
