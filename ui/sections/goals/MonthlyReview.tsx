@@ -5,7 +5,6 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useId, useRef, useState } from 'react';
 import { tuningValue } from '@core/defaults';
 import {
-  lastDayOfMonth,
   monthGoals,
   reviewChanges,
   reviewDecision,
@@ -132,12 +131,8 @@ export function MonthlyReviewDialog({
         t('goals.review.title'),
       );
       try {
-        for (const c of changes) {
-          if (c.kind === 'due') await goalRepository.update(c.id, { due_date: c.due_date });
-          else if (c.status === 'dropped')
-            await goalRepository.setStatus(c.id, 'dropped', c.reason);
-          else await goalRepository.setStatus(c.id, 'done');
-        }
+        // One batch: a retry after a failure never applies half of the answers twice.
+        await goalRepository.applyReviewChanges(changes);
       } finally {
         if (changes.length > 0) {
           writeTriggers.notifyWrite();
@@ -149,10 +144,7 @@ export function MonthlyReviewDialog({
 
   const finish = () =>
     run(async () => {
-      const due = lastDayOfMonth(month);
-      for (const title of reviewNewTitles(titles, limit)) {
-        await goalRepository.create({ level: 'month', area: 'personal', title, due_date: due });
-      }
+      await goalRepository.finishReview(month, reviewNewTitles(titles, limit));
       await markReviewed();
     });
 
