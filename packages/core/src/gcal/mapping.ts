@@ -10,7 +10,7 @@ import {
   wallClock,
   zoneOrUtc,
 } from '../calendar/dates';
-import { HOUR_MS, type CalendarEvent } from '../calendar/model';
+import { HOUR_MS, type CalendarEvent, type EventFields } from '../calendar/model';
 import { parseRule, formatRule } from '../calendar/rule';
 
 export interface GoogleTime {
@@ -42,19 +42,20 @@ export interface GoogleEvent {
 }
 
 /** What a Google event writes into a local row (besides ids, calendar and etag). */
-export interface RemoteFields {
-  title: string;
-  note: string | null;
-  location: string | null;
-  start_utc: string | null;
-  end_utc: string | null;
-  tz: string | null;
-  start_date: string | null;
-  end_date: string | null;
-  rrule: string | null;
-  exdates: string[];
-  reminders: number[];
-}
+export type RemoteFields = Pick<
+  EventFields,
+  | 'title'
+  | 'note'
+  | 'location'
+  | 'start_utc'
+  | 'end_utc'
+  | 'tz'
+  | 'start_date'
+  | 'end_date'
+  | 'rrule'
+  | 'exdates'
+  | 'reminders'
+>;
 
 /** The title stored for an event Google has without one (stored data, like built-in names). */
 export const UNTITLED = '(без названия)';
