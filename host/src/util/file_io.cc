@@ -9,6 +9,27 @@
 
 namespace ombrelune {
 
+namespace {
+
+// Writes every byte and flushes them to the disk, retrying interrupted calls; 0 or the errno.
+int write_and_sync(int fd, std::span<const unsigned char> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+} // namespace
+
 std::string os_message(int err) {
   return std::generic_category().message(err);
 }
@@ -63,17 +84,8 @@ Result<void, std::string> write_whole_file(const std::filesystem::path& path,
                                            std::span<const unsigned char> bytes) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (fd.get() < 0) return make_err(os_message(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return make_err(os_message(errno));
-    }
-    done += static_cast<size_t>(n);
-  }
   // Exports are often carried away on removable drives right after the notice.
-  if (::fsync(fd.get()) != 0) return make_err(os_message(errno));
+  if (int err = write_and_sync(fd.get(), bytes); err != 0) return make_err(os_message(err));
   if (int err = fd.close(); err != 0) return make_err(os_message(err));
   return {};
 }
@@ -89,18 +101,7 @@ Result<void, std::string> replace_file(const std::filesystem::path& path,
   ::unlink(temp.c_str());
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (fd.get() < 0) return make_err(os_message(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  while (::fsync(fd.get()) != 0) {
-    if (errno != EINTR) return fail(errno);
-  }
+  if (int err = write_and_sync(fd.get(), bytes); err != 0) return fail(err);
   if (int err = fd.close(); err != 0) return fail(err);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
   return {};
@@ -169,18 +170,7 @@ Result<void, std::string> write_file_in_place_of(const std::filesystem::path& pa
     ::unlink(temp.c_str());
     return make_err(os_message(err));
   };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  while (::fsync(fd.get()) != 0) {
-    if (errno != EINTR) return fail(errno);
-  }
+  if (int err = write_and_sync(fd.get(), bytes); err != 0) return fail(err);
   if (int err = fd.close(); err != 0) return fail(err);
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
   return {};
