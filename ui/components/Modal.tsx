@@ -1,6 +1,7 @@
 // The one modal dialog: named by its title (or a label), focus moved in, kept inside and given
-// back on close, Escape and a click outside close it unless the caller is busy. React Aria does
-// the focus and the hiding of the page behind; this file only fixes the shape and the styles.
+// back on close, Escape and a click outside close it unless the caller is busy, and ask first
+// when the form inside holds unsaved input. React Aria does the focus and the hiding of the page
+// behind; this file only fixes the shape and the styles.
 
 import { useEffect, useId, useRef, type ReactNode } from 'react';
 import {
@@ -10,6 +11,7 @@ import {
   ModalOverlay,
 } from 'react-aria-components';
 import { useT } from '../i18n';
+import { confirmDiscard, useUnsavedChanges } from './unsaved';
 
 // The first place to type, if any, gets the focus; otherwise the dialog itself holds it.
 const FIRST_FIELD =
@@ -40,6 +42,8 @@ export interface ModalProps {
   onClose?: () => void;
   /** A "×" button in the heading row. */
   closeButton?: boolean;
+  /** The form inside holds unsaved input: Escape, a click outside and × ask before closing. */
+  dirty?: boolean;
   children: ReactNode;
   className?: string;
   testId?: string;
@@ -51,19 +55,26 @@ export function Modal({
   description,
   onClose,
   closeButton = false,
+  dirty = false,
   children,
   className,
   testId,
 }: ModalProps) {
   const t = useT();
   const descriptionId = useId();
+  useUnsavedChanges(dirty);
+  const close = () => {
+    if (!onClose) return;
+    if (dirty) void confirmDiscard().then((discard) => discard && onClose());
+    else onClose();
+  };
   return (
     <ModalOverlay
       isOpen
       isDismissable={onClose !== undefined}
       isKeyboardDismissDisabled={onClose === undefined}
       onOpenChange={(open) => {
-        if (!open) onClose?.();
+        if (!open) close();
       }}
       className="backdrop"
     >
@@ -82,7 +93,7 @@ export function Modal({
                   type="button"
                   className="modal-close"
                   aria-label={t('common.close')}
-                  onClick={onClose}
+                  onClick={close}
                 >
                   ×
                 </button>

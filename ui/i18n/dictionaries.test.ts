@@ -8,6 +8,7 @@ const ru = dictionaries.ru;
 // Every group with its keys in order (groups come in the order of their owners).
 const EXPECTED: Record<string, string> = {
   app: 'name',
+  unsaved: 'title text stay discard',
   nav:
     'habits today tasks goals health finance calendar startups business support account ' +
     'menu skipToContent',
@@ -337,7 +338,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1632);
+    expect(expectedKeys).toHaveLength(1636);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -2,13 +2,15 @@
 // the global dialogs.
 
 import { useQuery } from '@tanstack/react-query';
-import { Fragment, Suspense, useEffect, useState } from 'react';
-import { HashRouter, NavLink, Route, Routes, useNavigate, useParams } from 'react-router';
+import { Fragment, Suspense, useEffect, useRef, useState } from 'react';
+import { HashRouter, NavLink, Route, Routes, useParams } from 'react-router';
 import { EmptyState } from '../components/EmptyState';
+import { hasUnsavedChanges, UnsavedChangesDialog } from '../components/unsaved';
 import { journalsKeys } from '../data/query';
 import { todayIn } from '../data/runtime';
 import { useI18n, type TranslationKey } from '../i18n';
 import { SectionIcon } from './icons';
+import { dialogOpen, useGuardedNavigate } from './navigation';
 import { BotWelcome, CommandPalette, Onboarding, UpdateNotice } from './Overlays';
 import { PageFrame } from './PageFrame';
 import { mottoKey, sectionForDigit, visibleSections, SECTIONS, type Section } from './sections';
@@ -99,7 +101,15 @@ function Sidebar({
     queryKey: journalsKeys.key('sidebar'),
     queryFn: () => shellRepository.visibleJournals(),
   });
+  const go = useGuardedNavigate();
   const who = state.session?.email || state.session?.name || 'Telegram';
+  // A link click while a form holds unsaved input goes through the question first.
+  const guard = (path: string) => (e: React.MouseEvent) => {
+    onNavigate();
+    if (!hasUnsavedChanges()) return;
+    e.preventDefault();
+    go(path);
+  };
   return (
     <aside className={open ? 'sidebar open' : 'sidebar'} data-testid="sidebar">
       <div className="brand">{t('app.name')}</div>
@@ -110,7 +120,7 @@ function Sidebar({
             to={s.path}
             end={s.path === '/'}
             data-testid={`nav-${s.id}`}
-            onClick={onNavigate}
+            onClick={guard(s.path)}
           >
             <SectionIcon path={s.icon} />
             {t(s.label)}
@@ -126,7 +136,7 @@ function Sidebar({
       </h4>
       <nav>
         {(journals.data ?? []).map((j) => (
-          <NavLink key={j.id} to={`/journal/${j.id}`} onClick={onNavigate}>
+          <NavLink key={j.id} to={`/journal/${j.id}`} onClick={guard(`/journal/${j.id}`)}>
             {builtinName(j.title)}
           </NavLink>
         ))}
@@ -156,26 +166,28 @@ function Shortcuts({
   sections: readonly Section[];
   onPalette: () => void;
 }) {
-  const navigate = useNavigate();
+  const go = useGuardedNavigate();
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (!(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey) return;
+      // The palette and "new" act on the page, never behind an open dialog.
+      const inDialog = dialogOpen();
       const digit = /^Digit([1-9])$/.exec(e.code)?.[1] ?? (/^[1-9]$/.test(e.key) ? e.key : null);
       if (digit) {
         e.preventDefault();
         const target = sectionForDigit(sections, Number(digit));
-        if (target) void navigate(target.path);
+        if (target) go(target.path);
       } else if (e.code === 'KeyK' || e.key.toLowerCase() === 'k') {
         e.preventDefault();
-        onPalette();
+        if (!inDialog) onPalette();
       } else if (e.code === 'KeyN' || e.key.toLowerCase() === 'n') {
         e.preventDefault();
-        window.dispatchEvent(new Event('ombrel:create'));
+        if (!inDialog) window.dispatchEvent(new Event('ombrel:create'));
       }
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [sections, navigate, onPalette]);
+  }, [sections, go, onPalette]);
   return null;
 }
 
@@ -185,6 +197,20 @@ function Layout({ state }: { state: SessionState }) {
   const sections = visibleSections(hidden.data);
   const [palette, setPalette] = useState(false);
   const [drawer, setDrawer] = useState(false);
+  const menuButton = useRef<HTMLButtonElement>(null);
+
+  // The narrow window's drawer closes with Escape and gives the focus back to its button.
+  useEffect(() => {
+    if (!drawer) return;
+    document.querySelector<HTMLElement>('.sidebar nav a')?.focus();
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || dialogOpen()) return;
+      setDrawer(false);
+      menuButton.current?.focus();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [drawer]);
 
   return (
     <div className="app">
@@ -199,7 +225,14 @@ function Layout({ state }: { state: SessionState }) {
       >
         {t('nav.skipToContent')}
       </a>
-      <button type="button" className="menu-button" onClick={() => setDrawer(true)}>
+      <button
+        ref={menuButton}
+        type="button"
+        className="menu-button"
+        aria-expanded={drawer}
+        data-testid="menu-button"
+        onClick={() => setDrawer(true)}
+      >
         {t('nav.menu')}
       </button>
       <div
@@ -248,6 +281,7 @@ function Layout({ state }: { state: SessionState }) {
         </Fragment>
       ))}
       {state.botWelcome && <BotWelcome onClose={() => sessionStore.dismissBotWelcome()} />}
+      <UnsavedChangesDialog />
     </div>
   );
 }

@@ -2,14 +2,20 @@
 
 import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useId, useRef, useState } from 'react';
-import { useNavigate } from 'react-router';
 import { errorText } from '../data/errors';
 import { hostServices } from '../data/host-services';
 import { todayIn } from '../data/runtime';
+import { FormField } from '../components/FormField';
 import { Modal } from '../components/Modal';
 import { useI18n } from '../i18n';
 import { LayoutPicker, type LayoutChoice } from './LayoutPicker';
-import { onboardingProblems, onboardingWrites, type OnboardingInput } from './onboarding';
+import { useGuardedNavigate } from './navigation';
+import {
+  onboardingProblems,
+  onboardingWrites,
+  type OnboardingInput,
+  type OnboardingNumberField,
+} from './onboarding';
 import { filterSections, normaliseHidden, type Section } from './sections';
 import { databaseLifecycle, settingsRepository, shellRepository } from '../instances';
 
@@ -21,7 +27,7 @@ export function CommandPalette({
   onClose: () => void;
 }) {
   const { t } = useI18n();
-  const navigate = useNavigate();
+  const go = useGuardedNavigate();
   const [query, setQuery] = useState('');
   const [selected, setSelected] = useState(0);
   const listId = useId();
@@ -29,7 +35,7 @@ export function CommandPalette({
   const open = (s: Section | undefined) => {
     if (!s) return;
     onClose();
-    void navigate(s.path);
+    go(s.path);
   };
   const active = found[selected] ? `${listId}-${found[selected].id}` : undefined;
   return (
@@ -91,7 +97,8 @@ export function Onboarding() {
   const [step, setStep] = useState<1 | 2>(1);
   const [input, setInput] = useState<OnboardingInput>({ sex: '', age: '', weight: '', height: '' });
   const [layout, setLayout] = useState<LayoutChoice>({ hiddenSections: [], hiddenModules: [] });
-  const [problems, setProblems] = useState<string[]>([]);
+  const [problems, setProblems] = useState<Partial<Record<OnboardingNumberField, string>>>({});
+  const [saveError, setSaveError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const checked = useRef(false);
 
@@ -129,23 +136,36 @@ export function Onboarding() {
       setOpen(false);
       await queryClient.invalidateQueries();
     } catch (e) {
-      setProblems([errorText(e)]);
+      setSaveError(errorText(e));
     } finally {
       setBusy(false);
     }
   };
 
   if (!open) return null;
-  const field = (name: 'age' | 'weight' | 'height', label: string) => (
-    <label className="field">
-      {label}
-      <input
-        name={name}
-        inputMode="decimal"
-        value={input[name]}
-        onChange={(e) => setInput({ ...input, [name]: e.target.value })}
-      />
-    </label>
+  const field = (name: OnboardingNumberField, label: string) => (
+    <FormField label={label} error={problems[name]}>
+      {(control) => (
+        <input
+          {...control}
+          name={name}
+          inputMode="decimal"
+          value={input[name]}
+          onChange={(e) => {
+            const next = { ...input, [name]: e.target.value };
+            setInput(next);
+            // A fixed answer loses its message at once.
+            if (problems[name] && !onboardingProblems(next)[name]) {
+              setProblems((shown) => {
+                const rest = { ...shown };
+                delete rest[name];
+                return rest;
+              });
+            }
+          }}
+        />
+      )}
+    </FormField>
   );
   return (
     <Modal
@@ -184,11 +204,11 @@ export function Onboarding() {
           <LayoutPicker value={layout} onChange={setLayout} />
         </>
       )}
-      {problems.map((p) => (
-        <p key={p} className="error-text">
-          {p}
+      {saveError ? (
+        <p className="error-text" role="alert">
+          {saveError}
         </p>
-      ))}
+      ) : null}
       <div className="actions">
         <button type="button" disabled={busy} onClick={() => void done()}>
           {t('onboarding.skip')}
@@ -204,9 +224,11 @@ export function Onboarding() {
             className="primary"
             data-testid="onboarding-next"
             onClick={() => {
-              const found = onboardingProblems(input).map((k) => t(k));
-              setProblems(found);
-              if (found.length === 0) setStep(2);
+              const found = onboardingProblems(input);
+              setProblems(Object.fromEntries(Object.entries(found).map(([f, key]) => [f, t(key)])));
+              const first = Object.keys(found)[0];
+              if (first) document.querySelector<HTMLElement>(`input[name="${first}"]`)?.focus();
+              else setStep(2);
             }}
           >
             {t('onboarding.next')}

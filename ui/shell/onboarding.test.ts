@@ -21,13 +21,16 @@ describe('onboarding answers', () => {
   });
 
   it.each([
-    [{}, []],
-    [{ age: '10', weight: '20', height: '100' }, []],
-    [{ age: '110', weight: '400', height: '250' }, []],
-    [{ age: '9' }, ['onboarding.badAge']],
-    [{ age: '110,5' }, ['onboarding.badAge']],
-    [{ weight: '19,9', height: '251' }, ['onboarding.badWeight', 'onboarding.badHeight']],
-    [{ age: 'abc' }, ['onboarding.badAge']],
+    [{}, {}],
+    [{ age: '10', weight: '20', height: '100' }, {}],
+    [{ age: '110', weight: '400', height: '250' }, {}],
+    [{ age: '9' }, { age: 'onboarding.badAge' }],
+    [{ age: '110,5' }, { age: 'onboarding.badAge' }],
+    [
+      { weight: '19,9', height: '251' },
+      { weight: 'onboarding.badWeight', height: 'onboarding.badHeight' },
+    ],
+    [{ age: 'abc' }, { age: 'onboarding.badAge' }],
   ])('%j → %j', (fields, problems) => {
     expect(onboardingProblems({ ...blank, ...fields })).toEqual(problems);
   });

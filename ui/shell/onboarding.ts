@@ -17,18 +17,23 @@ export function parseDecimal(text: string): number | undefined {
   return /^\d+(\.\d+)?$/.test(t) ? Number(t) : Number.NaN;
 }
 
-const RANGES: ReadonlyArray<[keyof OnboardingInput, number, number, TranslationKey]> = [
+/** The answers typed as numbers. */
+export type OnboardingNumberField = 'age' | 'weight' | 'height';
+
+const RANGES: ReadonlyArray<[OnboardingNumberField, number, number, TranslationKey]> = [
   ['age', 10, 110, 'onboarding.badAge'],
   ['weight', 20, 400, 'onboarding.badWeight'],
   ['height', 100, 250, 'onboarding.badHeight'],
 ];
 
-/** Keys of the texts of every out-of-range answer, in field order. */
-export function onboardingProblems(input: OnboardingInput): TranslationKey[] {
-  const out: TranslationKey[] = [];
+/** The text key of every out-of-range answer, by its field. */
+export function onboardingProblems(
+  input: OnboardingInput,
+): Partial<Record<OnboardingNumberField, TranslationKey>> {
+  const out: Partial<Record<OnboardingNumberField, TranslationKey>> = {};
   for (const [field, min, max, key] of RANGES) {
     const value = parseDecimal(input[field]);
-    if (value !== undefined && !(value >= min && value <= max)) out.push(key);
+    if (value !== undefined && !(value >= min && value <= max)) out[field] = key;
   }
   return out;
 }

@@ -5,6 +5,9 @@ import {
   areaChoices,
   goalInputMessageKey,
   levelsBelow,
+  GOAL_TITLE_MAX,
+  remainingGoalErrors,
+  titleLength,
   validateGoalInput,
   type Goal,
   type GoalArea,
@@ -15,6 +18,7 @@ import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { useGoalMutation } from './goals-hooks';
 import { areaLabel, levelLabel } from './labels';
+import { CharacterCounter } from '../../components/CharacterCounter';
 import { DateField } from '../../components/DateField';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
@@ -50,6 +54,12 @@ export function CreateGoalDialog({
   const [area, setArea] = useState<GoalArea>(defaultArea);
   const [due, setDue] = useState('');
   const [errors, setErrors] = useState<GoalFormErrors>({});
+  const dirty = title.trim() !== '' || due !== '';
+  // A message goes as soon as its field is fixed, not at the next save.
+  const recheck = (patch: { title?: string; due_date?: string }) =>
+    setErrors((shown) =>
+      remainingGoalErrors(shown, { title, level, area, due_date: due, ...patch }),
+    );
   const create = useGoalMutation((values: Parameters<typeof goalRepository.create>[0]) =>
     goalRepository.create(values),
   );
@@ -91,6 +101,7 @@ export function CreateGoalDialog({
       title={parent ? t('goals.addChild') : t('goals.create')}
       description={parent?.title}
       onClose={onClose}
+      dirty={dirty}
     >
       <form className="goal-form" onSubmit={submit} noValidate>
         <FormField label={t('goals.fields.title')} error={message('title')}>
@@ -99,10 +110,14 @@ export function CreateGoalDialog({
               {...control}
               name="title"
               value={title}
-              onChange={(e) => setTitle(e.target.value)}
+              onChange={(e) => {
+                setTitle(e.target.value);
+                recheck({ title: e.target.value });
+              }}
             />
           )}
         </FormField>
+        <CharacterCounter length={titleLength(title.trim())} max={GOAL_TITLE_MAX} />
         <SelectField
           label={t('goals.fields.level')}
           name="level"
@@ -121,7 +136,10 @@ export function CreateGoalDialog({
           label={t('goals.fields.dueDate')}
           name="due_date"
           value={due}
-          onChange={setDue}
+          onChange={(value) => {
+            setDue(value);
+            recheck({ due_date: value });
+          }}
           error={message('due_date')}
         />
         <div className="form-actions">

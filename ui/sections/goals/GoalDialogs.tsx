@@ -41,6 +41,7 @@ export function DropDialog({ goal, onClose }: { goal: Goal; onClose: () => void 
       title={t('goals.dropTitle')}
       description={t('goals.dropText')}
       onClose={onClose}
+      dirty={reason.trim() !== ''}
     >
       <form className="goal-form" onSubmit={submit} noValidate>
         <label htmlFor={fieldId}>{t('goals.fields.reason')}</label>
@@ -50,7 +51,10 @@ export function DropDialog({ goal, onClose }: { goal: Goal; onClose: () => void 
           required
           aria-invalid={missing || undefined}
           aria-describedby={missing ? `${fieldId}-error` : undefined}
-          onChange={(e) => setReason(e.target.value)}
+          onChange={(e) => {
+            setReason(e.target.value);
+            if (e.target.value.trim()) setMissing(false);
+          }}
         />
         {missing ? (
           <p className="field-error" id={`${fieldId}-error`} role="alert">

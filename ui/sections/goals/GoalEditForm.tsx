@@ -1,11 +1,16 @@
 // The goal's edit form, shown in place inside the panel.
 
 import { useId, useState } from 'react';
+import { CharacterCounter } from '../../components/CharacterCounter';
+import { useUnsavedChanges } from '../../components/unsaved';
 import {
   areaChoices,
   GOAL_TYPES,
   goalInputMessageKey,
+  GOAL_TITLE_MAX,
   levelsBelow,
+  remainingGoalErrors,
+  titleLength,
   PROGRESS_MODES,
   validateGoalInput,
   type Goal,
@@ -43,7 +48,7 @@ export function GoalEditForm({
   const t = useT();
   const base = useId();
   const id = (name: string) => `${base}-${name}`;
-  const [form, setForm] = useState({
+  const [initial] = useState(() => ({
     title: goal.title,
     description: text(goal.description),
     level: goal.level as string,
@@ -57,15 +62,27 @@ export function GoalEditForm({
     linked_metric: text(goal.linked_metric),
     progress_manual: text(goal.progress_manual),
     achievable_confirmed: goal.achievable_confirmed,
-  });
+  }));
+  const [form, setForm] = useState(initial);
+  useUnsavedChanges(JSON.stringify(form) !== JSON.stringify(initial));
   const [errors, setErrors] = useState<GoalFormErrors>({});
   const save = useGoalMutation((patch: Partial<GoalFormValues>) =>
     goalRepository.update(goal.id, patch),
   );
   const set =
     (name: keyof typeof form) =>
-    (e: React.ChangeEvent<HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement>) =>
-      setForm((f) => ({ ...f, [name]: e.target.value }));
+    (e: React.ChangeEvent<HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement>) => {
+      const next = { ...form, [name]: e.target.value };
+      setForm(next);
+      // A message goes as soon as its field is fixed, not at the next save.
+      setErrors((shown) =>
+        remainingGoalErrors(shown, {
+          ...next,
+          parent_id: goal.parent_id,
+          current_value: goal.current_value,
+        }),
+      );
+    };
 
   const levels = levelsBelow(parent?.level);
   if (!levels.includes(goal.level)) levels.unshift(goal.level);
@@ -136,6 +153,7 @@ export function GoalEditForm({
         aria-invalid={invalid('title')}
         aria-describedby={describedBy('title')}
       />
+      <CharacterCounter length={titleLength(form.title.trim())} max={GOAL_TITLE_MAX} />
       {fieldError('title')}
 
       <label htmlFor={id('description')}>{t('goals.fields.description')}</label>
@@ -171,7 +189,17 @@ export function GoalEditForm({
         label={t('goals.fields.dueDate')}
         name="due_date"
         value={form.due_date}
-        onChange={(due_date) => setForm((f) => ({ ...f, due_date }))}
+        onChange={(due_date) => {
+          setForm((f) => ({ ...f, due_date }));
+          setErrors((shown) =>
+            remainingGoalErrors(shown, {
+              ...form,
+              due_date,
+              parent_id: goal.parent_id,
+              current_value: goal.current_value,
+            }),
+          );
+        }}
         error={errors.due_date ? t(goalInputMessageKey(errors.due_date)) : null}
       />
 

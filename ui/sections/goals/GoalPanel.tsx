@@ -95,6 +95,14 @@ export function GoalPanel({
         </button>
       </div>
       <h2 className={goal.status === 'done' ? 'goal-done' : undefined}>{goal.title}</h2>
+      {parent ? (
+        <p className="goal-parent" data-testid="goal-parent">
+          {t('goals.fields.parent')}:{' '}
+          <button type="button" className="link" onClick={() => onSelect(parent.id)}>
+            {parent.title}
+          </button>
+        </p>
+      ) : null}
 
       {offerDone ? (
         <div className="goal-mark-done" role="status">

@@ -12,6 +12,7 @@ import {
   type GoalFilter,
   type TreeNode,
 } from '@core/goals';
+import { discardThen } from '../../components/unsaved';
 import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { PageFrame } from '../../shell/PageFrame';
@@ -46,10 +47,20 @@ export function GoalsPage() {
 
   // Goals whose "reached 100%" offer was put off; forgotten when the panel closes.
   const [laterFor, setLaterFor] = useState<ReadonlySet<string>>(new Set());
+  // Another goal or closing the panel throws the open edit form away: ask first.
   const closePanel = useCallback(() => {
-    setSelectedId(null);
-    setLaterFor(new Set());
+    discardThen(() => {
+      setSelectedId(null);
+      setLaterFor(new Set());
+    });
   }, []);
+  const openGoal = useCallback(
+    (id: string) => {
+      if (id === selectedId) return;
+      discardThen(() => setSelectedId(id));
+    },
+    [selectedId],
+  );
 
   const setView = (next: 'columns' | 'tree') => {
     if (next === view) return;
@@ -69,7 +80,7 @@ export function GoalsPage() {
       goal={g}
       progress={progress[g.id] ?? 0}
       selected={g.id === selectedId}
-      onOpen={setSelectedId}
+      onOpen={openGoal}
     />
   );
 
@@ -197,7 +208,7 @@ export function GoalsPage() {
               goals={all}
               progress={progress}
               onClose={closePanel}
-              onSelect={setSelectedId}
+              onSelect={openGoal}
               doneOfferDismissed={laterFor.has(selected.id)}
               onDismissDoneOffer={() => setLaterFor(new Set(laterFor).add(selected.id))}
               onAddChild={(parent) => {

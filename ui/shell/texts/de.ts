@@ -36,6 +36,12 @@ export const de: typeof ru = {
     noConnection: 'Keine Verbindung zum Server',
     retry: 'Wiederholen',
   },
+  unsaved: {
+    title: 'Ungespeicherte Änderungen',
+    text: 'Deine Eingaben sind noch nicht gespeichert. Verlassen und verwerfen?',
+    stay: 'Bleiben',
+    discard: 'Verwerfen',
+  },
   units: {
     g: 'g',
     kg: 'kg',

@@ -36,6 +36,12 @@ export const en: typeof ru = {
     noConnection: 'No connection to the server',
     retry: 'Retry',
   },
+  unsaved: {
+    title: 'Unsaved changes',
+    text: 'What you typed is not saved yet. Leave and lose it?',
+    stay: 'Stay',
+    discard: 'Discard',
+  },
   units: {
     g: 'g',
     kg: 'kg',

@@ -36,6 +36,12 @@ export const pl: typeof ru = {
     noConnection: 'Brak połączenia z serwerem',
     retry: 'Ponów',
   },
+  unsaved: {
+    title: 'Niezapisane zmiany',
+    text: 'Wpisane dane nie są jeszcze zapisane. Wyjść i je utracić?',
+    stay: 'Zostań',
+    discard: 'Nie zapisuj',
+  },
   units: {
     g: 'g',
     kg: 'kg',

@@ -3,6 +3,7 @@ import {
   goalInputMessageKey,
   isCalendarDate,
   parseGoalNumber,
+  remainingGoalErrors,
   validateGoalInput,
   type GoalFormInput,
 } from './input';
@@ -131,5 +132,32 @@ describe('isCalendarDate', () => {
     ['24-01-01', false],
   ])('%s → %s', (value, ok) => {
     expect(isCalendarDate(value)).toBe(ok);
+  });
+});
+
+describe('remainingGoalErrors', () => {
+  it.each<[string, Record<string, string>, GoalFormInput, Record<string, string>]>([
+    ['a fixed title loses its message', { title: 'required' }, { title: 'Бег' }, {}],
+    [
+      'a fixed field goes, a still wrong one stays',
+      { title: 'too_long', due_date: 'bad_date' },
+      { title: 'Бег', due_date: '2027-02-31' },
+      { due_date: 'bad_date' },
+    ],
+    [
+      'a new fault waits for the next save',
+      { title: 'required' },
+      { title: 'Бег', due_date: 'x' },
+      {},
+    ],
+    [
+      'a message changes with the fault',
+      { title: 'required' },
+      { title: 'я'.repeat(201) },
+      { title: 'too_long' },
+    ],
+    ['nothing shown stays nothing', {}, { title: '' }, {}],
+  ])('%s', (_what, shown, patch, left) => {
+    expect(remainingGoalErrors(shown, { ...base, ...patch })).toEqual(left);
   });
 });

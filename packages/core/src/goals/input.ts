@@ -89,7 +89,7 @@ export function isCalendarDate(value: string): boolean {
 }
 
 /** Title length in characters as a person counts them (an emoji is one). */
-function titleLength(title: string): number {
+export function titleLength(title: string): number {
   return [...title].length;
 }
 
@@ -145,4 +145,19 @@ export function validateGoalInput(input: GoalFormInput): GoalInputResult {
       achievable_confirmed: input.achievable_confirmed === true,
     },
   };
+}
+
+/**
+ * The errors still standing after an edit: a field whose input is now fine loses its message at
+ * once; no new field gets one before the next save.
+ */
+export function remainingGoalErrors(shown: GoalFormErrors, input: GoalFormInput): GoalFormErrors {
+  if (Object.keys(shown).length === 0) return shown;
+  const checked = validateGoalInput(input);
+  if (checked.ok) return {};
+  const out: GoalFormErrors = {};
+  for (const field of Object.keys(shown) as (keyof GoalFormErrors)[]) {
+    if (checked.errors[field]) out[field] = checked.errors[field];
+  }
+  return out;
 }
