@@ -125,7 +125,7 @@ export const en: typeof ru = {
     summaryOpenApp: 'You can move the rest in the app: Today → “Day summary”.',
     summaryHabits: 'Habits — tick what you did:',
     habitSaved: 'Ticked: {title} ✅',
-    habitN: '{title} · {n} d in a row',
+    habitN: '{title} · {n} days in a row',
     weeklyReview:
       '🗓 It’s Sunday — time for the weekly review. Open the app: Today → “Weekly review”.',
     weeklyGoals: 'Time for goals this week: {time}',

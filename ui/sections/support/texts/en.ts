@@ -28,7 +28,7 @@ export const en: typeof ru = {
       delete: 'Delete conversation',
       deleteConfirm: 'Delete the conversation with all its messages?',
       deleted: 'Conversation deleted',
-      messages: '{n} msg',
+      messages: '{n} messages',
     },
     title: 'Companion',
     warningTitle: 'Before you start',
@@ -71,9 +71,9 @@ export const en: typeof ru = {
       'Over the last 90 days, on this device only. These are observations, not conclusions.',
     linksEmpty:
       'Not enough data yet: note your mood and tags — links appear once there are at least {n} days with a tag.',
-    linkUp: 'On days with “{tag}” mood is higher by {diff}',
-    linkDown: 'On days with “{tag}” mood is lower by {diff}',
-    linkDays: '{n} d',
+    linkUp: 'On days with “{tag}”, your mood is {diff} higher',
+    linkDown: 'On days with “{tag}”, your mood is {diff} lower',
+    linkDays: '{n} days',
     localOnly: 'Entries are stored encrypted on this computer only.',
     crisis: {
       title: 'I need help now',
