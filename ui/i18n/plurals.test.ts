@@ -70,6 +70,18 @@ describe('texts with a count', () => {
     ['en', 'bot.habitN', 1, { title: 'Read' }, 'Read · 1 day in a row'],
     ['pl', 'bot.habitN', 3, { title: 'Bieg' }, 'Bieg · 3 dni z rzędu'],
     ['de', 'bot.habitN', 1, { title: 'Lesen' }, 'Lesen · 1 Tag in Folge'],
+    ['ru', 'data.passwordShort', 8, {}, 'Не короче 8 символов'],
+    ['ru', 'data.passwordShort', 21, {}, 'Не короче 21 символа'],
+    ['en', 'data.passwordShort', 1, {}, 'At least 1 character'],
+    ['pl', 'data.passwordShort', 8, {}, 'Co najmniej 8 znaków'],
+    ['pl', 'data.passwordShort', 3, {}, 'Co najmniej 3 znaki'],
+    ['de', 'data.passwordShort', 1, {}, 'Mindestens 1 Zeichen'],
+    ['ru', 'devsync.tooShort', 8, {}, 'Пароль короче 8 символов'],
+    ['pl', 'devsync.tooShort', 22, {}, 'Hasło krótsze niż 22 znaki'],
+    ['ru', 'goals.review.newHint', 5, { limit: 5 }, 'До 5 целей. Подсказка — цели квартала:'],
+    ['ru', 'goals.review.newHint', 1, { limit: 1 }, 'До 1 цели. Подсказка — цели квартала:'],
+    ['pl', 'goals.review.newHint', 1, { limit: 1 }, 'Do 1 celu. Podpowiedź — cele kwartału:'],
+    ['de', 'goals.review.newHint', 1, { limit: 1 }, 'Bis zu 1 Ziel. Tipp — die Quartalsziele:'],
   ] as const)('%s %s %i → %s', (language, key, count, params, text) => {
     expect(pluralIn(language, key, count, params)).toBe(text);
   });

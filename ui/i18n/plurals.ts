@@ -3,7 +3,7 @@
 // here has its forms, and the dictionary text stays as the form of a language not listed.
 
 import { localeTagOf, type Language } from '@core/format/language';
-import { fillPlaceholders, translateIn } from './translate';
+import { currentLanguage, fillPlaceholders, translateIn } from './translate';
 import type { TranslationKey, TranslationParams } from './types';
 
 type PluralForms = Readonly<Partial<Record<Intl.LDMLPluralRule, string>> & { other: string }>;
@@ -21,6 +21,31 @@ const FORMS: Readonly<Record<Language, Partial<Record<TranslationKey, PluralForm
       one: 'Что сделано: {done} из {total} события',
       other: 'Что сделано: {done} из {total} событий',
     },
+    // After «короче» and «до» the word is genitive: «1 символа», «2 символов», «21 цели».
+    'data.passwordShort': {
+      one: 'Не короче {n} символа',
+      few: 'Не короче {n} символов',
+      many: 'Не короче {n} символов',
+      other: 'Не короче {n} символа',
+    },
+    'devsync.tooShort': {
+      one: 'Пароль короче {n} символа',
+      few: 'Пароль короче {n} символов',
+      many: 'Пароль короче {n} символов',
+      other: 'Пароль короче {n} символа',
+    },
+    'devsync.passwordHint': {
+      one: 'Не короче {n} символа. Запишите пароль: без него новое устройство не подключить.',
+      few: 'Не короче {n} символов. Запишите пароль: без него новое устройство не подключить.',
+      many: 'Не короче {n} символов. Запишите пароль: без него новое устройство не подключить.',
+      other: 'Не короче {n} символа. Запишите пароль: без него новое устройство не подключить.',
+    },
+    'goals.review.newHint': {
+      one: 'До {limit} цели. Подсказка — цели квартала:',
+      few: 'До {limit} целей. Подсказка — цели квартала:',
+      many: 'До {limit} целей. Подсказка — цели квартала:',
+      other: 'До {limit} цели. Подсказка — цели квартала:',
+    },
   },
   en: {
     'habits.timesLabel': { one: '{n} time a week', other: '{n} times a week' },
@@ -37,6 +62,20 @@ const FORMS: Readonly<Record<Language, Partial<Record<TranslationKey, PluralForm
     'health.charts.months': { one: '{n} month', other: '{n} months' },
     'finance.recurring.remindShort': { one: '{n} day before', other: '{n} days before' },
     'bot.habitN': { one: '{title} · {n} day in a row', other: '{title} · {n} days in a row' },
+    'data.passwordShort': { one: 'At least {n} character', other: 'At least {n} characters' },
+    'devsync.tooShort': {
+      one: 'Password shorter than {n} character',
+      other: 'Password shorter than {n} characters',
+    },
+    'devsync.passwordHint': {
+      one: 'At least {n} character. Write the password down: without it a new device cannot be connected.',
+      other:
+        'At least {n} characters. Write the password down: without it a new device cannot be connected.',
+    },
+    'goals.review.newHint': {
+      one: 'Up to {limit} goal. Hint — the quarter’s goals:',
+      other: 'Up to {limit} goals. Hint — the quarter’s goals:',
+    },
   },
   pl: {
     'habits.timesLabel': { one: '{n} raz w tygodniu', other: '{n} razy w tygodniu' },
@@ -89,6 +128,31 @@ const FORMS: Readonly<Record<Language, Partial<Record<TranslationKey, PluralForm
       many: '{title} · {n} dni z rzędu',
       other: '{title} · {n} dnia z rzędu',
     },
+    'data.passwordShort': {
+      one: 'Co najmniej {n} znak',
+      few: 'Co najmniej {n} znaki',
+      many: 'Co najmniej {n} znaków',
+      other: 'Co najmniej {n} znaku',
+    },
+    'devsync.tooShort': {
+      one: 'Hasło krótsze niż {n} znak',
+      few: 'Hasło krótsze niż {n} znaki',
+      many: 'Hasło krótsze niż {n} znaków',
+      other: 'Hasło krótsze niż {n} znaku',
+    },
+    'devsync.passwordHint': {
+      one: 'Co najmniej {n} znak. Zapisz hasło: bez niego nie podłączysz nowego urządzenia.',
+      few: 'Co najmniej {n} znaki. Zapisz hasło: bez niego nie podłączysz nowego urządzenia.',
+      many: 'Co najmniej {n} znaków. Zapisz hasło: bez niego nie podłączysz nowego urządzenia.',
+      other: 'Co najmniej {n} znaku. Zapisz hasło: bez niego nie podłączysz nowego urządzenia.',
+    },
+    // After «do» the word is genitive: «do 1 celu», «do 5 celów».
+    'goals.review.newHint': {
+      one: 'Do {limit} celu. Podpowiedź — cele kwartału:',
+      few: 'Do {limit} celów. Podpowiedź — cele kwartału:',
+      many: 'Do {limit} celów. Podpowiedź — cele kwartału:',
+      other: 'Do {limit} celu. Podpowiedź — cele kwartału:',
+    },
   },
   de: {
     'daySummary.events': {
@@ -104,6 +168,10 @@ const FORMS: Readonly<Record<Language, Partial<Record<TranslationKey, PluralForm
     'health.charts.months': { one: '{n} Monat', other: '{n} Monate' },
     'finance.recurring.remindShort': { one: '{n} Tag vorher', other: '{n} Tage vorher' },
     'bot.habitN': { one: '{title} · {n} Tag in Folge', other: '{title} · {n} Tage in Folge' },
+    'goals.review.newHint': {
+      one: 'Bis zu {limit} Ziel. Tipp — die Quartalsziele:',
+      other: 'Bis zu {limit} Ziele. Tipp — die Quartalsziele:',
+    },
   },
 };
 
@@ -132,6 +200,11 @@ export function pluralIn(
   const forms = FORMS[language][key];
   if (!forms) return translateIn(language, key, filled);
   return fillPlaceholders(forms[pluralRule(language, count)] ?? forms.other, filled);
+}
+
+/** `pluralIn` in the interface language, for code outside React. */
+export function plural(key: TranslationKey, count: number, params?: TranslationParams): string {
+  return pluralIn(currentLanguage(), key, count, params);
 }
 
 /** Every key with forms in some language (for the tests' checks against the dictionaries). */
