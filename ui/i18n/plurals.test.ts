@@ -82,6 +82,13 @@ describe('texts with a count', () => {
     ['ru', 'goals.review.newHint', 1, { limit: 1 }, 'До 1 цели. Подсказка — цели квартала:'],
     ['pl', 'goals.review.newHint', 1, { limit: 1 }, 'Do 1 celu. Podpowiedź — cele kwartału:'],
     ['de', 'goals.review.newHint', 1, { limit: 1 }, 'Bis zu 1 Ziel. Tipp — die Quartalsziele:'],
+    ['ru', 'support.days', 30, {}, '30 дней'],
+    ['ru', 'support.days', 1, {}, '1 день'],
+    ['pl', 'support.days', 90, {}, '90 dni'],
+    ['en', 'support.days', 1, {}, '1 day'],
+    ['en', 'morning.focusLimit', 1, {}, 'No more than 1 main task'],
+    ['en', 'morning.focusLimit', 3, {}, 'No more than 3 main tasks'],
+    ['de', 'morning.focusLimit', 1, {}, 'Höchstens 1 wichtigste Aufgabe'],
   ] as const)('%s %s %i → %s', (language, key, count, params, text) => {
     expect(pluralIn(language, key, count, params)).toBe(text);
   });

@@ -46,6 +46,14 @@ const FORMS: Readonly<Record<Language, Partial<Record<TranslationKey, PluralForm
       many: 'До {limit} целей. Подсказка — цели квартала:',
       other: 'До {limit} цели. Подсказка — цели квартала:',
     },
+    'support.days': { one: '{n} день', few: '{n} дня', many: '{n} дней', other: '{n} дня' },
+    'support.linksEmpty': {
+      one: 'Пока мало данных: отмечайте настроение и теги — связи появятся, когда наберётся хотя бы {n} день с тегом.',
+      few: 'Пока мало данных: отмечайте настроение и теги — связи появятся, когда наберётся хотя бы {n} дня с тегом.',
+      many: 'Пока мало данных: отмечайте настроение и теги — связи появятся, когда наберётся хотя бы {n} дней с тегом.',
+      other:
+        'Пока мало данных: отмечайте настроение и теги — связи появятся, когда наберётся хотя бы {n} дня с тегом.',
+    },
   },
   en: {
     'habits.timesLabel': { one: '{n} time a week', other: '{n} times a week' },
@@ -75,6 +83,16 @@ const FORMS: Readonly<Record<Language, Partial<Record<TranslationKey, PluralForm
     'goals.review.newHint': {
       one: 'Up to {limit} goal. Hint — the quarter’s goals:',
       other: 'Up to {limit} goals. Hint — the quarter’s goals:',
+    },
+    'support.days': { one: '{n} day', other: '{n} days' },
+    'support.linksEmpty': {
+      one: 'Not enough data yet: note your mood and tags — links appear once there are at least {n} day with a tag.',
+      other:
+        'Not enough data yet: note your mood and tags — links appear once there are at least {n} days with a tag.',
+    },
+    'morning.focusLimit': {
+      one: 'No more than {n} main task',
+      other: 'No more than {n} main tasks',
     },
   },
   pl: {
@@ -153,6 +171,14 @@ const FORMS: Readonly<Record<Language, Partial<Record<TranslationKey, PluralForm
       many: 'Do {limit} celów. Podpowiedź — cele kwartału:',
       other: 'Do {limit} celu. Podpowiedź — cele kwartału:',
     },
+    'support.days': { one: '{n} dzień', few: '{n} dni', many: '{n} dni', other: '{n} dnia' },
+    'support.linksEmpty': {
+      one: 'Na razie za mało danych: zaznaczaj nastrój i tagi — związki pojawią się, gdy zbierze się co najmniej {n} dzień z tagiem.',
+      few: 'Na razie za mało danych: zaznaczaj nastrój i tagi — związki pojawią się, gdy zbierze się co najmniej {n} dni z tagiem.',
+      many: 'Na razie za mało danych: zaznaczaj nastrój i tagi — związki pojawią się, gdy zbierze się co najmniej {n} dni z tagiem.',
+      other:
+        'Na razie za mało danych: zaznaczaj nastrój i tagi — związki pojawią się, gdy zbierze się co najmniej {n} dnia z tagiem.',
+    },
   },
   de: {
     'daySummary.events': {
@@ -171,6 +197,16 @@ const FORMS: Readonly<Record<Language, Partial<Record<TranslationKey, PluralForm
     'goals.review.newHint': {
       one: 'Bis zu {limit} Ziel. Tipp — die Quartalsziele:',
       other: 'Bis zu {limit} Ziele. Tipp — die Quartalsziele:',
+    },
+    'support.days': { one: '{n} Tag', other: '{n} Tage' },
+    'support.linksEmpty': {
+      one: 'Noch zu wenige Daten: Halte Stimmung und Schlagwörter fest — Zusammenhänge erscheinen, sobald es mindestens {n} Tag mit einem Schlagwort gibt.',
+      other:
+        'Noch zu wenige Daten: Halte Stimmung und Schlagwörter fest — Zusammenhänge erscheinen, sobald es mindestens {n} Tage mit einem Schlagwort gibt.',
+    },
+    'morning.focusLimit': {
+      one: 'Höchstens {n} wichtigste Aufgabe',
+      other: 'Höchstens {n} wichtigste Aufgaben',
     },
   },
 };
