@@ -145,7 +145,7 @@ export const pl: typeof ru = {
     donationOwnerReminder: 'Darowizny czekające na potwierdzenie: {n}',
     donationYes: '✅ Dotarły',
     donationNo: '❌ Nie dotarły',
-    donationCount: 'Łącznie darowizn: {n}',
+    donationCount: 'Liczba darowizn: {n}',
     donationReject: 'Darowizna odrzucona.',
     donationPaidOwner: 'Darowizna {code} potwierdzona.',
     donationRejectedOwner: 'Darowizna {code} odrzucona.',
@@ -172,7 +172,7 @@ export const pl: typeof ru = {
       usdt_eth: 'USDT (Ethereum)',
     },
     feedback: '📨 Opinia od {user}: {text}',
-    stats: 'Użytkowników: {users}, aktywnych w tygodniu: {active}',
+    stats: 'Użytkownicy: {users}, aktywni w tygodniu: {active}',
     inboxExpired:
       'Wpisy z bota, których aplikacja nie odebrała w ciągu 7 dni, zostały usunięte: {n}.',
   },

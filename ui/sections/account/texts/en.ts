@@ -116,7 +116,7 @@ export const en: typeof ru = {
     calendar: {
       title: 'Calendar',
       showNoGoal: 'Show the “no goal” label on events',
-      overload: 'Daily hours norm (timed events)',
+      overload: 'Daily limit in hours (timed events)',
     },
     gcal: {
       title: 'Google Calendar',
@@ -192,7 +192,7 @@ export const en: typeof ru = {
     goalsActive: 'Active',
     goalsDoneMonth: 'Done this month',
     goalsDoneYear: 'Done this year',
-    goalTime: 'Time for goals',
+    goalTime: 'Time on goals',
     week: 'Week',
     direct: 'of which “direct”: {pct}',
     activity: 'Activity this month',

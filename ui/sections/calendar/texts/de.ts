@@ -9,7 +9,7 @@ export const de: typeof ru = {
     title: 'Kalender',
     today: 'Heute',
     prev: 'Zurück',
-    next: 'Vor',
+    next: 'Weiter',
     view: 'Ansicht',
     views: {
       day: 'Tag',

@@ -10,7 +10,7 @@ export const de: typeof ru = {
       readError: 'Die Datei konnte nicht gelesen werden',
       columns: 'Spalten',
       noLines: 'Keine Buchungen gefunden — wähle die Spalten für Datum und Betrag.',
-      preview: 'Buchungen zum Übernehmen: {n}',
+      preview: 'Zu übernehmende Buchungen: {n}',
       more: '…und {n} weitere',
       run: 'Importieren ({n})',
       done: 'Übernommen: {added}, schon vorhanden: {dup}',

@@ -194,7 +194,7 @@ export const en: typeof ru = {
         time_after_parent: 'The deadline is later than that of the higher-level goal.',
       },
     },
-    todayWidget: 'Goals of the month',
+    todayWidget: 'This month’s goals',
     todayEmpty: 'No active goals this month.',
     review: {
       title: 'Monthly review',

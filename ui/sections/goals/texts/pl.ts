@@ -42,7 +42,7 @@ export const pl: typeof ru = {
     },
     bool: {
       done: 'Cel osiągnięty',
-      markDone: 'Oznacz jako zrobiony',
+      markDone: 'Oznacz jako zrealizowany',
     },
     title: 'Cele',
     create: 'Nowy cel',
@@ -105,7 +105,7 @@ export const pl: typeof ru = {
     },
     status: {
       active: 'Aktywny',
-      done: 'Zrobiony',
+      done: 'Zrealizowany',
       paused: 'Wstrzymany',
       dropped: 'Porzucony',
     },
@@ -162,8 +162,8 @@ export const pl: typeof ru = {
     events: 'Powiązane wydarzenia',
     eventsSoon: 'Powiąż wydarzenia z kalendarza z tym celem.',
     markDoneTitle: 'Cel osiągnął 100%',
-    markDoneText: 'Oznaczyć go jako zrobiony?',
-    markDoneYes: 'Oznacz jako zrobiony',
+    markDoneText: 'Oznaczyć go jako zrealizowany?',
+    markDoneYes: 'Oznacz jako zrealizowany',
     created: 'Cel utworzony',
     saved: 'Zapisano',
     close: 'Zamknij',
