@@ -210,7 +210,7 @@ export const en: typeof ru = {
     exported: 'File saved',
     openWarningTitle: 'Export without encryption',
     openWarning:
-      'The file will contain all records in plain form: diary, weight, income and expenses. Keep it as carefully as personal documents.',
+      'The file will contain all records unencrypted: journals, weight, income and expenses. Keep it as carefully as your personal documents.',
     importTitle: 'Import data',
     importConfirm:
       'The current data on this computer will be replaced with the data from the file.',

@@ -204,7 +204,7 @@ export const en: typeof ru = {
     expense: 'Expenses',
     balance: 'Balance',
     missingFx: 'Without a rate (not in totals): {n}',
-    diary: 'Diary this month',
+    diary: 'Journals this month',
     diaryEntries: 'Entries: {n}',
     mood: 'Average mood: {v} of 5',
     tasksDone: 'Tasks done this month: {n}',

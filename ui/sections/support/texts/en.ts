@@ -33,7 +33,7 @@ export const en: typeof ru = {
     title: 'Companion',
     warningTitle: 'Before you start',
     warningText:
-      'This is a diary for your thoughts and mood, not a psychologist or medical help. If you feel bad right now or have thoughts of harming yourself, call the emergency services or a helpline.',
+      'This is a journal for your thoughts and mood, not a psychologist or medical help. If you feel bad right now or have thoughts of harming yourself, call the emergency services or a helpline.',
     warningOk: 'Got it',
     banner:
       'This is not a psychologist or medical help. If you feel bad right now, press “I need help now”.',

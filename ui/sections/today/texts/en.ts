@@ -13,7 +13,7 @@ export const en: typeof ru = {
     moved: 'Moved to tomorrow: {n}',
     learnedTitle: 'What I learned today',
     learnedLabel: 'One sentence',
-    learnedHint: 'Will be saved to the Companion diary',
+    learnedHint: 'Will be saved to the Companion journal',
     learnedPrefix: 'What I learned',
     mood: 'Mood of the day',
     goalsTitle: 'Contribution to goals',
