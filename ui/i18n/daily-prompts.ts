@@ -172,7 +172,7 @@ export const DAILY_PROMPTS: Readonly<Partial<Record<Language, readonly string[]>
     'Które zadanie zabrało najwięcej sił?',
     'Co można uprościć w jutrzejszym dniu?',
     'Komu i czym udało ci się dziś sprawić radość?',
-    'Jak twoje ciało czuje się teraz?',
+    'Jak czuje się teraz twoje ciało?',
     'Co było dziś zabawne?',
     'Jaki strach okazał się dziś niepotrzebny?',
     'Na co czekasz z niecierpliwością?',

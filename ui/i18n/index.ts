@@ -40,5 +40,5 @@ export {
   type TranslateFn,
   type Translator,
 } from './I18nProvider';
-export { pluralIn } from './plurals';
+export { plural, pluralIn } from './plurals';
 export { monthlyNthIn, type NthCode } from './monthly-nth';

@@ -13,6 +13,9 @@ describe('every month on the n-th weekday', () => {
     ['en', '2', 'WE', 'Every month (on the 2nd Wednesday)'],
     ['de', '-1', 'FR', 'Jeden Monat (am letzten Freitag)'],
     ['pl', '1', 'SU', 'Co miesiąc (1. niedziela)'],
+    ['pl', '-1', 'MO', 'Co miesiąc (ostatni poniedziałek)'],
+    ['pl', '-1', 'WE', 'Co miesiąc (ostatnia środa)'],
+    ['pl', '-1', 'SU', 'Co miesiąc (ostatnia niedziela)'],
   ] as const)('%s %s %s → %s', (language, nth, weekday, text) => {
     expect(monthlyNthIn(language, nth, weekday)).toBe(text);
   });

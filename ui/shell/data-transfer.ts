@@ -1,7 +1,7 @@
 // Rules of the export and import dialogs that do not depend on the screen.
 
 import { MIN_PASSWORD_CHARS, passwordCheck } from '@core/password';
-import { translate } from '../i18n';
+import { plural, translate } from '../i18n';
 export const EXPORT_EXTENSION = 'ombrel';
 
 /** "ombrel-YYYY-MM-DD.<ext>" with the current UTC date. */
@@ -13,7 +13,7 @@ export function exportFileName(extension: 'ombrel' | 'zip', nowMs: number): stri
 export function passwordProblem(password: string, repeat: string): string | null {
   switch (passwordCheck(password, repeat)) {
     case 'too_short':
-      return translate('data.passwordShort', { n: MIN_PASSWORD_CHARS });
+      return plural('data.passwordShort', MIN_PASSWORD_CHARS);
     case 'mismatch':
       return translate('data.passwordMismatch');
     case 'ok':

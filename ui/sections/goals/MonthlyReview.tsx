@@ -197,7 +197,7 @@ export function MonthlyReviewDialog({
           <h3 id={`${base}-s2`}>{t('goals.review.newTitle')}</h3>
           {quarterHints.length > 0 ? (
             <div className="hint">
-              <p>{t('goals.review.newHint', { limit })}</p>
+              <p>{t.plural('goals.review.newHint', limit, { limit })}</p>
               <ul>
                 {quarterHints.map((g) => (
                   <li key={g.id}>{g.title}</li>

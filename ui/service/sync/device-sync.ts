@@ -4,6 +4,7 @@
 import { MIN_PASSWORD_CHARS, passwordCheck } from '@core/password';
 import type { DatabaseClient } from '../../data/database-client';
 import { translate } from '../../i18n/translate';
+import { plural } from '../../i18n/plurals';
 import { HttpError } from '../api-client';
 import {
   SyncCipher,
@@ -280,7 +281,7 @@ export class DeviceSync {
   /** First device: a new key, wrapped under the password and sent to the service. */
   async enable(password: string): Promise<void> {
     if (passwordCheck(password) !== 'ok') {
-      throw new Error(translate('devsync.tooShort', { n: MIN_PASSWORD_CHARS }));
+      throw new Error(plural('devsync.tooShort', MIN_PASSWORD_CHARS));
     }
     const sub = this.sub();
     await this.settle();
@@ -330,7 +331,7 @@ export class DeviceSync {
   /** Wraps the same key under a new password; other devices keep working. */
   async changePassword(password: string): Promise<void> {
     if (passwordCheck(password) !== 'ok') {
-      throw new Error(translate('devsync.tooShort', { n: MIN_PASSWORD_CHARS }));
+      throw new Error(plural('devsync.tooShort', MIN_PASSWORD_CHARS));
     }
     const record = await this.keyRecord();
     if (!record) throw new Error(translate('devsync.notOnDevice'));

@@ -29,7 +29,7 @@ export const de: typeof ru = {
     planNoFree: 'Heute ist keine freie Zeit mehr übrig.',
     planConfirm: 'Zum Kalender hinzufügen ({n})',
     planAdded: 'Zum Kalender hinzugefügt: {n}',
-    skipped: 'Passte nicht hinein: {list}',
+    skipped: 'Kein Platz mehr für: {list}',
     businessButton: 'Rat des Assistenten',
     businessTitle: 'Unternehmensanalyse',
     dynamics: 'Verlauf',
@@ -98,12 +98,12 @@ export const de: typeof ru = {
         'Ich kann das nicht eintragen: Die App auf dem Computer ist noch nicht mit dem Bot verbunden.',
     },
     loginYes: '✅ Bestätigen',
-    loginNo: '❌ Das war ich nicht',
+    loginNo: '❌ War ich nicht',
     loginDone: 'Anmeldung bestätigt. Kehr zur App zurück.',
     loginRejected: 'Anmeldung abgelehnt.',
     loginBad: 'Die Anmeldeanfrage ist abgelaufen. Starte die Anmeldung in der App neu.',
     loginConsent:
-      'Das ist deine erste Anmeldung: Setze in der App beide Häkchen und tippe erneut auf „Mit Telegram anmelden“.',
+      'Das ist deine erste Anmeldung: Setze in der App beide Häkchen und klicke erneut auf „Mit Telegram anmelden“.',
     welcome:
       'Willkommen bei Ombrelune! Ich erinnere dich an Dinge und nehme Einträge entgegen. Schreib /help, um zu sehen, was ich kann.',
     notLinked:
@@ -115,7 +115,7 @@ export const de: typeof ru = {
     reminderHidden: '⏰ Termin um {time}',
     planOpenApp: 'Öffne die App, um den Plan zu aktualisieren.',
     planOverload:
-      '⚠️ Der Tag ist überlastet: Termine für {time} bei einem Richtwert von {limit} Std.',
+      '⚠️ Der Tag ist überlastet: {time} an Terminen bei einem Richtwert von {limit} Std.',
     planTitle: '☀️ Plan für {date}',
     planNoEvents: 'Keine Termine mit Uhrzeit.',
     planGoals: 'Monatsziele:',
@@ -128,7 +128,7 @@ export const de: typeof ru = {
     summaryOpenApp: 'Den Rest kannst du in der App verschieben: Heute → „Tagesbilanz“.',
     summaryHabits: 'Gewohnheiten — hak Erledigtes ab:',
     habitSaved: 'Abgehakt: {title} ✅',
-    habitN: '{title} · {n} Tg. in Folge',
+    habitN: '{title} · {n} Tage in Folge',
     weeklyReview:
       '🗓 Sonntag — Zeit für den Wochenrückblick. Öffne die App: Heute → „Wochenrückblick“.',
     weeklyGoals: 'Zeit für Ziele in dieser Woche: {time}',
@@ -150,7 +150,7 @@ export const de: typeof ru = {
     donationOwnerUsdt: '💝 Neue USDT-Spende: {amount} im Netzwerk {network}, Hash {tx}.',
     donationOwnerReminder: 'Spenden, die auf Bestätigung warten: {n}',
     donationYes: '✅ Eingegangen',
-    donationNo: '❌ Nicht eingegangen',
+    donationNo: '❌ Nicht erhalten',
     donationCount: 'Spenden insgesamt: {n}',
     donationReject: 'Spende abgelehnt.',
     donationPaidOwner: 'Spende {code} bestätigt.',
@@ -185,7 +185,7 @@ export const de: typeof ru = {
   botLink: {
     applyFailed: 'Eintrag konnte nicht übernommen werden: {error}',
     lostItems:
-      '{n} — mit einem alten Schlüssel verschlüsselt und nicht lesbar; senden Sie sie dem Bot noch einmal',
+      '{n} — mit einem alten Schlüssel verschlüsselt und nicht lesbar; schick sie dem Bot noch einmal',
     hiddenMedicine: 'Medikamenteneinnahme',
     hiddenHabit: 'Heute erledigt',
   },

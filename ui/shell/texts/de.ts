@@ -184,7 +184,7 @@ export const de: typeof ru = {
       openAgain: 'Erneut öffnen',
       rejected: 'Die Anmeldung wurde in Telegram abgelehnt.',
       consent_required:
-        'Das ist deine erste Anmeldung: Setze beide Häkchen und tippe erneut auf „Mit Telegram anmelden“.',
+        'Das ist deine erste Anmeldung: Setze beide Häkchen und klicke erneut auf „Mit Telegram anmelden“.',
       expired: 'Die Zeit zum Bestätigen ist abgelaufen (10 Minuten). Bitte versuche es erneut.',
     },
     waitingBrowser: 'Schließe die Anmeldung im geöffneten Browser ab…',

@@ -174,7 +174,7 @@ export const en: typeof ru = {
       signIn: 'Sign in with Telegram',
       hint: 'The Ombrelune bot will open — press “Start” and confirm the sign-in.',
       waitTitle: 'Confirm the sign-in in Telegram',
-      step1: 'Open Telegram — the chat with the bot opens from the link.',
+      step1: 'Open Telegram — the link opens the chat with the bot.',
       step2: 'Press “Start” at the bottom of the chat.',
       step3: 'Compare the code and press “Confirm”.',
       codeLabel: 'Code on this computer',
@@ -200,7 +200,7 @@ export const en: typeof ru = {
     title: 'Data',
     text: 'All records are stored on this computer only. Keep a copy — without it the data cannot be restored.',
     exportEncrypted: 'Export (encrypted)',
-    exportEncryptedHint: 'A .ombrel file to move to another computer and for backup.',
+    exportEncryptedHint: 'A .ombrel file for moving to another computer or keeping as a backup.',
     exportOpen: 'Export to CSV',
     exportOpenHint: 'Tables for Excel and analysis. The file is not encrypted.',
     import: 'Import from a .ombrel file',
@@ -216,7 +216,7 @@ export const en: typeof ru = {
     exported: 'File saved',
     openWarningTitle: 'Export without encryption',
     openWarning:
-      'The file will contain all records in plain form: diary, weight, income and expenses. Keep it as carefully as personal documents.',
+      'The file will contain all records unencrypted: journals, weight, income and expenses. Keep it as carefully as your personal documents.',
     importTitle: 'Import data',
     importConfirm:
       'The current data on this computer will be replaced with the data from the file.',

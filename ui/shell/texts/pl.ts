@@ -121,7 +121,7 @@ export const pl: typeof ru = {
     weight: 'Waga, kg',
     height: 'Wzrost, cm',
     heightHint: 'Możesz uzupełnić to później w profilu zdrowia.',
-    pickTitle: 'Czego potrzebujesz',
+    pickTitle: 'Czego potrzebujesz?',
     pickText: 'Zaznacz sekcje, z których będziesz korzystać. Wybór można zmienić w sekcji „Konto”.',
     next: 'Dalej',
     back: 'Wstecz',

@@ -28,7 +28,7 @@ function failureText(t: T, e: unknown): string {
 export function passwordProblem(t: T, password: string, repeat: string): string | null {
   switch (passwordCheck(password, repeat)) {
     case 'too_short':
-      return t('devsync.tooShort', { n: MIN_PASSWORD_CHARS });
+      return t.plural('devsync.tooShort', MIN_PASSWORD_CHARS);
     case 'mismatch':
       return t('devsync.mismatch');
     case 'ok':
@@ -116,7 +116,7 @@ export function DeviceSyncPanel({ sync }: { sync: DeviceSync }) {
         onChange={setRepeat}
         testId="devsync-repeat"
       />
-      <p className="muted">{t('devsync.passwordHint', { n: MIN_PASSWORD_CHARS })}</p>
+      <p className="muted">{t.plural('devsync.passwordHint', MIN_PASSWORD_CHARS)}</p>
     </>
   );
 

@@ -8,7 +8,7 @@ export const de: typeof ru = {
     title: 'Projekt unterstützen',
     free: 'Eine Spende ist freiwillig und schaltet nichts frei — alles in Ombrelune ist kostenlos.',
     country: 'Land',
-    method: 'Art',
+    method: 'Zahlungsart',
     card: 'Überweisung auf Karte',
     cardRu: 'Russische Karte · 1.000 ₽',
     cardBy: 'Belarussische Karte · 35 BYN',
@@ -29,7 +29,7 @@ export const de: typeof ru = {
     code: 'Code',
     codeHint: 'Gib den Code {code} im Verwendungszweck an — daran erkennen wir deine Überweisung.',
     feeHint: 'Die Bank- oder Netzwerkgebühr trägt der Absender.',
-    sent: 'Ich habe überwiesen',
+    sent: 'Überwiesen',
     sentDone:
       'Danke! Wir warten auf die Bestätigung — meist innerhalb eines Tages. Das Banner erscheint nicht mehr.',
     address: 'Adresse',
@@ -66,7 +66,7 @@ export const de: typeof ru = {
     login: {
       title: 'Anmeldemethoden',
       telegram: 'Telegram (primär)',
-      google: 'Google (Reserve)',
+      google: 'Google (alternativ)',
       on: 'Verbunden',
       off: 'Nicht verbunden',
       linkGoogle: 'Google verknüpfen',
@@ -119,7 +119,7 @@ export const de: typeof ru = {
     calendar: {
       title: 'Kalender',
       showNoGoal: 'Bei Terminen die Markierung „ohne Ziel“ anzeigen',
-      overload: 'Richtwert Stunden pro Tag (Termine mit Uhrzeit)',
+      overload: 'Richtwert in Stunden pro Tag (Termine mit Uhrzeit)',
     },
     gcal: {
       title: 'Google Kalender',

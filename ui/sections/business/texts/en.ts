@@ -66,7 +66,7 @@ export const en: typeof ru = {
     vsYear: 'vs the same month last year: {v}',
     costsByCategory: 'Costs by category',
     noCategory: 'No category',
-    records: 'Records of the month',
+    records: 'This month’s records',
     noRecords: 'No records this month.',
     add: 'Add',
     kind: 'Type',

@@ -3,9 +3,9 @@ import type { ru } from './ru';
 export const pl: typeof ru = {
   business: {
     title: 'Biznes',
-    emptyTitle: 'Rozliczenie biznesu miesiącami',
+    emptyTitle: 'Miesięczne rozliczenie biznesu',
     emptyText:
-      'Przychód, koszty według kategorii, zysk i rentowność. Wpisy — sumami za miesiąc, bez dokumentów: prosto i przejrzyście.',
+      'Przychód, koszty według kategorii, zysk i rentowność. Wpisy to sumy miesięczne, bez dokumentów: prosto i przejrzyście.',
     create: 'Nowy biznes',
     name: 'Nazwa',
     currency: 'Waluta biznesu',
@@ -48,7 +48,7 @@ export const pl: typeof ru = {
     },
     kill: {
       title: 'Kryterium zamknięcia kierunku',
-      criteria: 'Zamykam, jeśli nie ma…',
+      criteria: 'Zamykam, jeśli nie osiągnę…',
       criteriaPh: '10 płacących klientów',
       date: 'do dnia',
       due: 'Nadszedł termin sprawdzenia ({date}): „{criteria}”. Czy kryterium jest spełnione? Jeśli nie — uczciwiej zamknąć albo wyraźnie przedłużyć.',
@@ -56,7 +56,7 @@ export const pl: typeof ru = {
       extendHint: 'Podaj nową datę sprawdzenia.',
       saved: 'Kryterium zapisane',
       hint: 'Tego dnia bot przypomni o sprawdzeniu kryterium. Kryterium ustalone z góry chroni przed „jeszcze tylko trochę”.',
-      bot: '⏳ Sprawdzenie kierunku „{title}”: zamykam, jeśli nie ma — {criteria}',
+      bot: '⏳ Sprawdzenie kierunku „{title}”: zamykam, jeśli nie osiągnę: {criteria}',
     },
     revenue: 'Przychód',
     cost: 'Koszty',

@@ -4,12 +4,12 @@ export const de: typeof ru = {
   calendar: {
     overload: {
       title: 'Der Tag ist um {time} überlastet.',
-      text: 'Geplant sind {planned} an Terminen mit Uhrzeit bei einem Richtwert von {limit} Std. — etwas lässt sich verschieben oder absagen.',
+      text: 'Termine mit Uhrzeit summieren sich auf {planned} bei einem Richtwert von {limit} Std. — etwas lässt sich verschieben oder absagen.',
     },
     title: 'Kalender',
     today: 'Heute',
     prev: 'Zurück',
-    next: 'Vor',
+    next: 'Weiter',
     view: 'Ansicht',
     views: {
       day: 'Tag',
@@ -55,8 +55,8 @@ export const de: typeof ru = {
     },
     repeatEndKind: {
       never: 'Nie',
-      until: 'Bis zu einem Datum',
-      count: 'Nach N Mal',
+      until: 'Bis zum Datum',
+      count: 'Nach N Wiederholungen',
     },
     weekdaysShort: {
       MO: 'Mo',
@@ -100,7 +100,7 @@ export const de: typeof ru = {
       text: 'Was soll geändert werden?',
       deleteText: 'Was soll gelöscht werden?',
       this: 'Nur dieser Termin',
-      following: 'Dieser und alle folgenden',
+      following: 'Dieser und folgende',
       all: 'Alle Termine',
     },
     saved: 'Termin gespeichert',

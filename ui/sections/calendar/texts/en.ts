@@ -4,7 +4,7 @@ export const en: typeof ru = {
   calendar: {
     overload: {
       title: 'The day is overloaded by {time}.',
-      text: 'Timed events add up to {planned} against a norm of {limit} h — something could be moved or cancelled.',
+      text: 'Timed events add up to {planned} against a limit of {limit} h — something could be moved or cancelled.',
     },
     title: 'Calendar',
     today: 'Today',
@@ -107,15 +107,15 @@ export const en: typeof ru = {
     deleted: 'Event deleted',
     badTime: 'The end must be after the start',
     contribution: {
-      title: 'Time for goals',
-      today: 'Today for goals: {time} ({pct}%)',
+      title: 'Time on goals',
+      today: 'On goals today: {time} ({pct}%)',
       direct: 'Direct: {time}',
       planned: 'Planned: {time}',
-      done: 'Done for goals: {time}',
+      done: 'Done towards goals: {time}',
       empty: 'No timed events today.',
     },
     todayEvents: 'Today’s events',
-    goalMinutes: 'Time for the goal: week — {week}, month — {month}',
+    goalMinutes: 'Time on the goal: week — {week}, month — {month}',
     notification: 'In {min} min: {title}',
     notificationNow: 'Now: {title}',
   },

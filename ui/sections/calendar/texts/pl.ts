@@ -4,7 +4,7 @@ export const pl: typeof ru = {
   calendar: {
     overload: {
       title: 'Dzień przeciążony o {time}.',
-      text: 'Zaplanowano {planned} wydarzeń z godziną przy normie {limit} h — coś można przenieść lub odwołać.',
+      text: 'Wydarzenia z godziną zajmują łącznie {planned} przy normie {limit} h — coś można przenieść lub odwołać.',
     },
     title: 'Kalendarz',
     today: 'Dziś',
@@ -72,7 +72,7 @@ export const pl: typeof ru = {
       '2': '2.',
       '3': '3.',
       '4': '4.',
-      '-1': 'ost.',
+      '-1': 'ostatni',
     },
     weekdayGen: {
       MO: 'poniedziałek',

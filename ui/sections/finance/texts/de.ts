@@ -3,14 +3,14 @@ import type { ru } from './ru';
 export const de: typeof ru = {
   finance: {
     import: {
-      button: 'Kontoauszug importieren',
+      button: 'Auszug importieren',
       title: 'Kontoauszug importieren',
       text: 'CSV oder Excel (XLSX) aus dem Onlinebanking: {banks} und andere. Die Spalten werden automatisch erkannt — prüfe sie unten. Ein erneuter Import desselben Auszugs verdoppelt keine Buchungen.',
       choose: 'Datei wählen',
       readError: 'Die Datei konnte nicht gelesen werden',
       columns: 'Spalten',
       noLines: 'Keine Buchungen gefunden — wähle die Spalten für Datum und Betrag.',
-      preview: 'Buchungen zum Übernehmen: {n}',
+      preview: 'Zu übernehmende Buchungen: {n}',
       more: '…und {n} weitere',
       run: 'Importieren ({n})',
       done: 'Übernommen: {added}, schon vorhanden: {dup}',
@@ -41,7 +41,7 @@ export const de: typeof ru = {
       confirmed: 'Buchung eingetragen',
       skip: 'Überspringen',
       next: 'nächste {date}',
-      remindShort: '{n} Tg. vorher',
+      remindShort: '{n} Tage vorher',
       saved: 'Gespeichert',
       title: 'Name',
       titlePh: 'Miete, Internet, Netflix…',
@@ -93,7 +93,7 @@ export const de: typeof ru = {
     deleted: 'Buchung gelöscht',
     badAmount: 'Gib einen Betrag größer als null ein',
     noCategory: 'Wähle eine Kategorie',
-    recent: 'Zuletzt',
+    recent: 'Zuletzt verwendet',
     filters: {
       period: 'Zeitraum',
       from: 'Von',
@@ -134,7 +134,7 @@ export const de: typeof ru = {
       copied: 'Limits übernommen: {n}',
       nothingToCopy: 'Nichts zu übernehmen — Limits sind schon da, oder der Vormonat hatte keine',
       plan: 'Plan (Limits)',
-      fact: 'Ist für diese Kategorien',
+      fact: 'Ist-Ausgaben dieser Kategorien',
       left: 'Noch auszugeben',
       leftShort: 'noch {sum}',
       title: 'Budgets',

@@ -27,7 +27,7 @@ export const de: typeof ru = {
       expected: 'erwartet {pct}%',
     },
     milestones: {
-      add: 'Meilenstein hinzufügen',
+      add: 'Neuer Meilenstein',
     },
     values: {
       sum: 'Erreicht: {sum} von {target} {unit}',

@@ -3,7 +3,7 @@ import type { ru } from './ru';
 export const de: typeof ru = {
   habits: {
     title: 'Gewohnheiten',
-    text: 'Abhaken mit einem Klick. Ein Aussetzer pro Woche unterbricht die Serie nicht — mach am nächsten Tag weiter, und die Serie geht weiter.',
+    text: 'Abhaken mit einem Klick. Ein Aussetzer pro Woche unterbricht die Serie nicht — mach am nächsten Tag weiter, dann bleibt die Serie bestehen.',
     add: 'Neue Gewohnheit',
     empty: 'Noch keine Gewohnheiten',
     emptyText: 'Fang mit einer kleinen an: „ein Glas Wasser am Morgen“, „10 Minuten lesen“.',
@@ -14,10 +14,10 @@ export const de: typeof ru = {
     deleteConfirm: 'Gewohnheit und Häkchen löschen',
     check: 'Für heute abhaken',
     minPrefix: 'Minimum',
-    comeBack: 'Mach heute weiter — die Serie geht weiter',
+    comeBack: 'Mach heute mit — die Serie geht weiter',
     streakHint: 'Serie: Tage in Folge erledigt; ein Aussetzer pro Woche ist abgesichert',
-    streakDays: '{n} Tg.',
-    streakWeeks: '{n} Wo.',
+    streakDays: '{n} Tage',
+    streakWeeks: '{n} Wochen',
     frozen: 'Die Absicherung dieser Woche ist verbraucht',
     rate30: 'Letzte 30 Tage: {pct}%',
     weekDone: 'Diese Woche: {done} von {n}',

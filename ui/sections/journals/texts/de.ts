@@ -23,7 +23,7 @@ export const de: typeof ru = {
     promptLabel: 'Frage des Tages',
     anotherPrompt: 'Andere Frage',
     usePrompt: 'Beantworten',
-    streak: 'Serie: {n} Tg.',
+    streak: 'Serie: {n} Tage',
     count: 'Einträge: {n}',
     moodMonth: 'Stimmung der letzten 30 Tage',
     chatTitle: 'Gespräch über das Tagebuch',

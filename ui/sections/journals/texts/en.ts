@@ -23,9 +23,9 @@ export const en: typeof ru = {
     promptLabel: 'Question of the day',
     anotherPrompt: 'Another question',
     usePrompt: 'Answer',
-    streak: 'Streak: {n} d',
+    streak: 'Streak: {n} days',
     count: 'Entries: {n}',
-    moodMonth: 'Mood over 30 days',
+    moodMonth: 'Mood over the last 30 days',
     chatTitle: 'Talk about this journal',
     date: 'Date',
     about: {
@@ -77,7 +77,7 @@ export const en: typeof ru = {
       },
       travel: {
         p1: 'Where would you like to go next time, and why?',
-        p2: 'What did you remember most from this trip?',
+        p2: 'What will you remember most about this trip?',
         p3: 'What surprised you in the new place?',
         p4: 'Which food do you want to remember?',
         p5: 'Whom did you meet on the way?',

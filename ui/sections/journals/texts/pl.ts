@@ -23,9 +23,9 @@ export const pl: typeof ru = {
     promptLabel: 'Pytanie dnia',
     anotherPrompt: 'Inne pytanie',
     usePrompt: 'Odpowiedz',
-    streak: 'Seria: {n} dn.',
-    count: 'Wpisów: {n}',
-    moodMonth: 'Nastrój z 30 dni',
+    streak: 'Seria: {n} dni',
+    count: 'Liczba wpisów: {n}',
+    moodMonth: 'Nastrój z ostatnich 30 dni',
     chatTitle: 'Rozmowa o dzienniku',
     date: 'Data',
     about: {

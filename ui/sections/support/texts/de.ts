@@ -28,7 +28,7 @@ export const de: typeof ru = {
       delete: 'Gespräch löschen',
       deleteConfirm: 'Das Gespräch mit allen Nachrichten löschen?',
       deleted: 'Gespräch gelöscht',
-      messages: '{n} Nachr.',
+      messages: '{n} Nachrichten',
     },
     title: 'Gesprächspartner',
     warningTitle: 'Bevor du anfängst',
@@ -36,7 +36,7 @@ export const de: typeof ru = {
       'Dies ist ein Tagebuch für deine Gedanken und Stimmungen, kein Psychologe und keine medizinische Hilfe. Wenn es dir gerade schlecht geht oder du daran denkst, dir etwas anzutun — ruf den Notruf oder eine Hilfe-Hotline an.',
     warningOk: 'Verstanden',
     banner:
-      'Das ist kein Psychologe und keine medizinische Hilfe. Wenn es dir gerade schlecht geht — tippe auf „Ich brauche jetzt Hilfe“.',
+      'Das ist kein Psychologe und keine medizinische Hilfe. Wenn es dir gerade schlecht geht — klicke auf „Ich brauche jetzt Hilfe“.',
     helpNow: 'Ich brauche jetzt Hilfe',
     newEntry: 'Neuer Eintrag',
     placeholder: 'Was bewegt dich gerade?',
@@ -74,7 +74,7 @@ export const de: typeof ru = {
       'Noch zu wenige Daten: Halte Stimmung und Schlagwörter fest — Zusammenhänge erscheinen, sobald es mindestens {n} Tage mit einem Schlagwort gibt.',
     linkUp: 'An Tagen mit „{tag}“ ist die Stimmung um {diff} höher',
     linkDown: 'An Tagen mit „{tag}“ ist die Stimmung um {diff} niedriger',
-    linkDays: '{n} Tg.',
+    linkDays: '{n} Tage',
     localOnly: 'Einträge werden verschlüsselt nur auf diesem Computer gespeichert.',
     crisis: {
       title: 'Ich brauche jetzt Hilfe',

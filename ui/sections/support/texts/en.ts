@@ -28,12 +28,12 @@ export const en: typeof ru = {
       delete: 'Delete conversation',
       deleteConfirm: 'Delete the conversation with all its messages?',
       deleted: 'Conversation deleted',
-      messages: '{n} msg',
+      messages: '{n} messages',
     },
     title: 'Companion',
     warningTitle: 'Before you start',
     warningText:
-      'This is a diary for your thoughts and mood, not a psychologist or medical help. If you feel bad right now or have thoughts of harming yourself, call the emergency services or a helpline.',
+      'This is a journal for your thoughts and mood, not a psychologist or medical help. If you feel bad right now or have thoughts of harming yourself, call the emergency services or a helpline.',
     warningOk: 'Got it',
     banner:
       'This is not a psychologist or medical help. If you feel bad right now, press “I need help now”.',
@@ -71,9 +71,9 @@ export const en: typeof ru = {
       'Over the last 90 days, on this device only. These are observations, not conclusions.',
     linksEmpty:
       'Not enough data yet: note your mood and tags — links appear once there are at least {n} days with a tag.',
-    linkUp: 'On days with “{tag}” mood is higher by {diff}',
-    linkDown: 'On days with “{tag}” mood is lower by {diff}',
-    linkDays: '{n} d',
+    linkUp: 'On days with “{tag}”, your mood is {diff} higher',
+    linkDown: 'On days with “{tag}”, your mood is {diff} lower',
+    linkDays: '{n} days',
     localOnly: 'Entries are stored encrypted on this computer only.',
     crisis: {
       title: 'I need help now',

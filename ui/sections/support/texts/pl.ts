@@ -28,7 +28,7 @@ export const pl: typeof ru = {
       delete: 'Usuń rozmowę',
       deleteConfirm: 'Usunąć rozmowę ze wszystkimi wiadomościami?',
       deleted: 'Rozmowa usunięta',
-      messages: '{n} wiad.',
+      messages: '{n} wiadomości',
     },
     title: 'Rozmówca',
     warningTitle: 'Zanim zaczniesz',
@@ -72,11 +72,11 @@ export const pl: typeof ru = {
       'Na razie za mało danych: zaznaczaj nastrój i tagi — związki pojawią się, gdy zbierze się co najmniej {n} dni z tagiem.',
     linkUp: 'W dni z „{tag}” nastrój jest wyższy o {diff}',
     linkDown: 'W dni z „{tag}” nastrój jest niższy o {diff}',
-    linkDays: '{n} dn.',
+    linkDays: '{n} dni',
     localOnly: 'Wpisy są przechowywane tylko na tym komputerze w postaci zaszyfrowanej.',
     crisis: {
       title: 'Potrzebuję pomocy teraz',
-      text: 'Nie jesteś sam. Jeśli jest zagrożenie życia — dzwoń od razu na numer alarmowy.',
+      text: 'Nie musisz przechodzić przez to w pojedynkę. Jeśli jest zagrożenie życia — dzwoń od razu na numer alarmowy.',
       country: 'Kraj',
       countries: {
         RU: 'Rosja',

@@ -18,7 +18,7 @@ export const pl: typeof ru = {
       done: 'Zrobione',
     },
     complete: 'Wykonaj',
-    reopen: 'Przywróć do pracy',
+    reopen: 'Otwórz ponownie',
     edit: 'Zadanie',
     fields: {
       title: 'Nazwa',

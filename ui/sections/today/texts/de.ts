@@ -33,7 +33,7 @@ export const de: typeof ru = {
     money: 'Ausgaben / Einnahmen',
     mood: 'Stimmung',
     wins: 'Was diese Woche gut lief',
-    lessons: 'Was gestört hat, was ich gelernt habe',
+    lessons: 'Was im Weg stand, was ich gelernt habe',
     focus: 'Fokus für die nächste Woche',
     focusHint: '1–3 wichtigste Aufgaben oder Ziele',
     save: 'Rückblick speichern',

@@ -27,7 +27,7 @@ export const pl: typeof ru = {
     prev: 'Poprzedni tydzień',
     next: 'Następny tydzień',
     goalTime: 'Na cele',
-    tasksDone: 'Zadań zrobionych',
+    tasksDone: 'Zrobione zadania',
     habits: 'Nawyki',
     weight: 'Waga w tygodniu',
     money: 'Wydatki / przychody',
