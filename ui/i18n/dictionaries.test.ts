@@ -236,9 +236,9 @@ const EXPECTED: Record<string, string> = {
     'expires waitingChain alreadySent txHash txSend txPaid txAwaiting thanks supporter ' +
     'supportMore pending error',
   data:
-    'title text exportEncrypted exportEncryptedHint exportOpen exportOpenHint import ' +
+    'title text textSynced exportEncrypted exportEncryptedHint exportOpen exportOpenHint import ' +
     'importHint password passwordRepeat passwordShort passwordMismatch passwordWarning ' +
-    'choose working exported openWarningTitle openWarning importTitle importConfirm ' +
+    'choose working exported savedIn openWarningTitle openWarning importTitle importConfirm ' +
     'importRun importing imported otherAccountTitle otherAccount otherAccountYes ' +
     'fileFilter zipFilter browserOnly deleteTitle deleteText deleteButton deleteDetails ' +
     'deleteExportFirst deleteConfirmLabel deleteWord deleteRun deleting deleteOffline ' +
@@ -338,7 +338,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1636);
+    expect(expectedKeys).toHaveLength(1638);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

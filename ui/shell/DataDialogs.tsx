@@ -8,8 +8,14 @@ import { EXPORT_EXTENSION, exportDate, exportFileName, passwordProblem } from '.
 import { Modal } from '../components/Modal';
 import { PasswordField } from '../components/PasswordField';
 import { useI18n } from '../i18n';
-import { showError, showToast } from '../components/toasts';
+import { showError, showToast, showToastAfterReload } from '../components/toasts';
 import { deviceSync } from '../instances';
+
+/** "Папка: /home/…/Документы" under "Файл сохранён". */
+function savedIn(t: ReturnType<typeof useI18n>['t'], path: string): string {
+  const cut = path.lastIndexOf('/');
+  return t('data.savedIn', { folder: cut > 0 ? path.slice(0, cut) : '/' });
+}
 
 function exportFilter(name: string): FileFilter[] {
   return [{ name, extensions: [EXPORT_EXTENSION] }];
@@ -47,7 +53,7 @@ export function ExportEncryptedDialog({
     setBusy(true);
     try {
       await hostServices.exportEncrypted(googleSub, path, password);
-      showToast(t('data.exported'));
+      showToast(t('data.exported'), { detail: savedIn(t, path) });
       onClose();
     } catch (e) {
       setError(errorText(e));
@@ -115,7 +121,7 @@ export function ExportOpenDialog({ onClose }: { onClose: () => void }) {
     setBusy(true);
     try {
       await hostServices.exportOpen(path);
-      showToast(t('data.exported'));
+      showToast(t('data.exported'), { detail: savedIn(t, path) });
       onClose();
     } catch (e) {
       showError(errorText(e));
@@ -179,7 +185,8 @@ export function ImportDialog({
       }
       // The imported rows go to the other devices too; a failure here must not undo the import.
       await deviceSync.resendAll().catch(() => undefined);
-      showToast(t('data.imported'));
+      // The interface reloads on the new data: the notice waits for it.
+      showToastAfterReload(t('data.imported'));
       setPath(null);
       setPassword('');
       setOtherAccount(null);

@@ -19,6 +19,7 @@ using commands::Respond;
 struct DialogCall {
   Respond respond;
   GtkFileChooserNative* dialog;
+  ShellContext* shell;
 };
 
 void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
@@ -26,7 +27,11 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   Json result(nullptr);
   if (response == GTK_RESPONSE_ACCEPT) {
     GCharPtr path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
-    if (path) result = std::string(path.get());
+    if (path) {
+      result = std::string(path.get());
+      GCharPtr folder(g_path_get_dirname(path.get()));
+      call->shell->last_folder = folder.get();
+    }
   }
   g_object_unref(dialog);
   call->respond(std::move(result));
@@ -54,6 +59,13 @@ void start_dialog(ShellContext& shell, const Json& args, Respond respond, bool s
       save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   add_filters(chooser, args);
+  // The last folder used, else the documents folder: never the process's working folder.
+  std::string folder = shell.last_folder;
+  if (folder.empty() || !g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    folder = documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents : g_get_home_dir();
+  }
+  gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   if (save) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     auto name = args.find("defaultName");
@@ -62,7 +74,7 @@ void start_dialog(ShellContext& shell, const Json& args, Respond respond, bool s
     }
   }
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  auto* call = new DialogCall{std::move(respond), dialog};
+  auto* call = new DialogCall{std::move(respond), dialog, &shell};
   g_signal_connect(dialog, "response", G_CALLBACK(on_dialog_response), call);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

@@ -21,6 +21,7 @@ struct ShellContext {
   int exit_code = 0;
   bool restart_requested = false;
   std::shared_ptr<updater::Updater> updater; // made by append_shell_commands when not set
+  std::string last_folder; // where the last file dialog was answered, for the next one
 };
 
 /// True iff the opener may hand `uri` to the desktop (web, mail, phone and Telegram links).

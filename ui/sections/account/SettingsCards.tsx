@@ -1,7 +1,7 @@
 // Cards of the account page's settings tab that belong to the shell and the account.
 
 import { useMutation, useQuery } from '@tanstack/react-query';
-import { useState } from 'react';
+import { useState, useSyncExternalStore } from 'react';
 import { HttpError, NoConnectionError } from '../../service/api-client';
 import { errorText } from '../../data/errors';
 import { hostServices } from '../../data/host-services';
@@ -13,7 +13,13 @@ import { LayoutPicker, sameLayout, type LayoutChoice } from '../../shell/LayoutP
 import { normaliseHidden } from '../../shell/sections';
 import { showError, showToast } from '../../components/toasts';
 import { buildConfig } from '../../config';
-import { useSetting, settingsRepository, apiClient, sessionStore } from '../../instances';
+import {
+  useSetting,
+  settingsRepository,
+  apiClient,
+  sessionStore,
+  deviceSync,
+} from '../../instances';
 
 export function SectionsCard() {
   const { t } = useI18n();
@@ -112,10 +118,11 @@ export function LoginMethodsCard({ offline }: { offline: boolean }) {
 export function DataCard({ googleSub }: { googleSub: string }) {
   const { t } = useI18n();
   const [open, setOpen] = useState<'encrypted' | 'open' | 'import' | null>(null);
+  const syncOn = useSyncExternalStore(deviceSync.subscribe, deviceSync.getStatus).status === 'on';
   return (
     <section className="card" data-testid="data-card">
       <h2 className="card-title">{t('data.title')}</h2>
-      <p className="muted">{t('data.text')}</p>
+      <p className="muted">{t(syncOn ? 'data.textSynced' : 'data.text')}</p>
       <div className="field">
         <button type="button" data-testid="export-encrypted" onClick={() => setOpen('encrypted')}>
           {t('data.exportEncrypted')}

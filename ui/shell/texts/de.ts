@@ -200,6 +200,8 @@ export const de: typeof ru = {
   data: {
     title: 'Daten',
     text: 'Alle Einträge werden nur auf diesem Computer gespeichert. Bewahre eine Kopie auf — ohne sie lassen sich die Daten nicht wiederherstellen.',
+    textSynced:
+      'Deine Einträge liegen auf diesem Computer, und die Synchronisierung überträgt sie verschlüsselt zwischen deinen Geräten. Bewahre eine Kopie auf – ohne sie lassen sich die Daten nicht wiederherstellen.',
     exportEncrypted: 'Export (verschlüsselt)',
     exportEncryptedHint:
       'Eine .ombrel-Datei zum Umzug auf einen anderen Computer und als Sicherung.',
@@ -216,6 +218,7 @@ export const de: typeof ru = {
     choose: 'Datei wählen und speichern',
     working: 'Wird verschlüsselt…',
     exported: 'Datei gespeichert',
+    savedIn: 'Ordner: {folder}',
     openWarningTitle: 'Export ohne Verschlüsselung',
     openWarning:
       'Die Datei enthält alle Einträge im Klartext: Tagebuch, Gewicht, Einnahmen und Ausgaben. Bewahre sie so sorgfältig auf wie persönliche Dokumente.',

@@ -199,6 +199,8 @@ export const en: typeof ru = {
   data: {
     title: 'Data',
     text: 'All records are stored on this computer only. Keep a copy — without it the data cannot be restored.',
+    textSynced:
+      'Your records live on this computer, and sync carries them between your devices encrypted. Keep a copy: without one the data cannot be restored.',
     exportEncrypted: 'Export (encrypted)',
     exportEncryptedHint: 'A .ombrel file for moving to another computer or keeping as a backup.',
     exportOpen: 'Export to CSV',
@@ -214,6 +216,7 @@ export const en: typeof ru = {
     choose: 'Choose file and save',
     working: 'Encrypting…',
     exported: 'File saved',
+    savedIn: 'Folder: {folder}',
     openWarningTitle: 'Export without encryption',
     openWarning:
       'The file will contain all records unencrypted: journals, weight, income and expenses. Keep it as carefully as your personal documents.',

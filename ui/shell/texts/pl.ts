@@ -200,6 +200,8 @@ export const pl: typeof ru = {
   data: {
     title: 'Dane',
     text: 'Wszystkie wpisy są przechowywane tylko na tym komputerze. Zachowaj kopię — bez niej danych nie da się odzyskać.',
+    textSynced:
+      'Wpisy są przechowywane na tym komputerze, a synchronizacja przesyła je między Twoimi urządzeniami w postaci zaszyfrowanej. Zachowaj kopię — bez niej danych nie da się odzyskać.',
     exportEncrypted: 'Eksport (zaszyfrowany)',
     exportEncryptedHint: 'Plik .ombrel do przeniesienia na inny komputer i jako kopia zapasowa.',
     exportOpen: 'Eksport do CSV',
@@ -216,6 +218,7 @@ export const pl: typeof ru = {
     choose: 'Wybierz plik i zapisz',
     working: 'Szyfrujemy…',
     exported: 'Plik zapisany',
+    savedIn: 'Folder: {folder}',
     openWarningTitle: 'Eksport bez szyfrowania',
     openWarning:
       'Plik będzie zawierał wszystkie wpisy w otwartej postaci: dziennik, wagę, przychody i wydatki. Przechowuj go tak starannie jak dokumenty osobiste.',
