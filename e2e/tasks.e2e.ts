@@ -86,7 +86,8 @@ describe('tasks in the real window', () => {
     await expect
       .poll(() => browser.execute(() => document.activeElement?.getAttribute('name')))
       .toBe('quick');
-    await browser.keys('Позвонить маме завтра в 15:00 !2');
+    // One key at a time: the driver drops the second of two equal keys sent together ("00").
+    for (const key of 'Позвонить маме завтра в 15:00 !2') await browser.keys(key);
     await browser.keys('Enter');
 
     const row = group(browser, 'tomorrow').$('li*=Позвонить маме');
@@ -152,7 +153,7 @@ describe('tasks in the real window', () => {
 
   it('completes the task from the keyboard, in both themes', async () => {
     const browser = app!.browser;
-    const box = group(browser, 'today').$('input.task-check');
+    const box = await group(browser, 'today').$('input.task-check');
     await browser.execute((el: HTMLElement) => el.focus(), box as unknown as HTMLElement);
     await browser.keys(' ');
     await expect.poll(async () => (await storedTask(browser))[0]?.status).toBe('done');

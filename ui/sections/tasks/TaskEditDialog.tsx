@@ -82,32 +82,34 @@ export function TaskEditDialog({
             disabled={!form.due_date}
             onChange={(due_time) => set({ due_time })}
           />
+          <SelectField
+            label={t('tasks.fields.priority')}
+            name="priority"
+            value={String(form.priority)}
+            options={priorityOptions(t, false)}
+            onChange={(value) => {
+              const p = Number(value);
+              if (isTaskPriority(p)) set({ priority: p });
+            }}
+          />
         </div>
-        <SelectField
-          label={t('tasks.fields.priority')}
-          name="priority"
-          value={String(form.priority)}
-          options={priorityOptions(t, false)}
-          onChange={(value) => {
-            const p = Number(value);
-            if (isTaskPriority(p)) set({ priority: p });
-          }}
-        />
-        {/* The task's own goal stays on offer even when it is no longer active. */}
-        <SelectField
-          label={t('tasks.fields.goal')}
-          name="goal"
-          value={form.goal_id ?? ''}
-          options={goalOptions(t, goals, task.goal_id)}
-          onChange={chooseGoal}
-        />
-        <SelectField
-          label={t('tasks.fields.area')}
-          name="area"
-          value={form.area ?? ''}
-          options={areaOptions(t, form.area)}
-          onChange={(value) => set({ area: (value || null) as GoalArea | null })}
-        />
+        <div className="task-form-row">
+          {/* The task's own goal stays on offer even when it is no longer active. */}
+          <SelectField
+            label={t('tasks.fields.goal')}
+            name="goal"
+            value={form.goal_id ?? ''}
+            options={goalOptions(t, goals, task.goal_id)}
+            onChange={chooseGoal}
+          />
+          <SelectField
+            label={t('tasks.fields.area')}
+            name="area"
+            value={form.area ?? ''}
+            options={areaOptions(t, form.area)}
+            onChange={(value) => set({ area: (value || null) as GoalArea | null })}
+          />
+        </div>
         <FormField label={t('tasks.fields.note')}>
           {(control) => (
             <textarea
