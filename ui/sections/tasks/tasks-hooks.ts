@@ -2,6 +2,7 @@
 // tasks and what Today shows of them.
 
 import { useMutation, useQuery } from '@tanstack/react-query';
+import { useEffect, useState } from 'react';
 import type { Domain } from '../../data/query';
 import { goalsKeys, tasksKeys } from '../../data/query';
 import { todayIn } from '../../data/runtime';
@@ -18,9 +19,17 @@ export function useGoalList() {
   return useQuery({ queryKey: goalsKeys.key('all'), queryFn: () => goalRepository.list() });
 }
 
-/** Today's local date in the effective zone. */
+/** Today's local date in the effective zone; a page left open regroups after midnight. */
 export function useToday(): string {
-  return todayIn(useEffectiveTimeZone());
+  const zone = useEffectiveTimeZone();
+  const [today, setToday] = useState(() => todayIn(zone));
+  useEffect(() => {
+    const check = () => setToday(todayIn(zone));
+    check();
+    const timer = setInterval(check, 60_000);
+    return () => clearInterval(timer);
+  }, [zone]);
+  return today;
 }
 
 const REFRESHES: readonly Domain[] = ['tasks', 'today'];

@@ -11,6 +11,7 @@ import {
 } from '@testing-library/react';
 import { QueryClientProvider } from '@tanstack/react-query';
 import { MemoryRouter } from 'react-router';
+import { I18nProvider, type Language } from '../../i18n';
 import { addDays } from '@core/tasks';
 import { createQueryClient } from '../../data/query';
 import { todayIn } from '../../data/runtime';
@@ -51,15 +52,17 @@ describe.skipIf(!storeReady)(
     });
     afterEach(() => cleanup());
 
-    function renderPage(route = '/tasks') {
+    function renderPage(route = '/tasks', language: Language = 'ru') {
       const client = createQueryClient(new WriteTriggers());
       return render(
-        <QueryClientProvider client={client}>
-          <MemoryRouter initialEntries={[route]}>
-            <TasksPage />
-          </MemoryRouter>
-          <Toaster />
-        </QueryClientProvider>,
+        <I18nProvider language={language}>
+          <QueryClientProvider client={client}>
+            <MemoryRouter initialEntries={[route]}>
+              <TasksPage />
+            </MemoryRouter>
+            <Toaster />
+          </QueryClientProvider>
+        </I18nProvider>,
       );
     }
 
@@ -340,6 +343,30 @@ describe.skipIf(!storeReady)(
       fireEvent.click(within(chips).getByRole('button', { name: 'Без сферы' }));
       expect(screen.getByText('Без сферы задача')).toBeTruthy();
       expect(screen.queryByText('Пробежка')).toBeNull();
+    });
+
+    it.each<[Language, string, string, string]>([
+      ['de', 'Bericht morgen um 9:00', 'Morgen', 'Bericht'],
+      ['pl', 'raport jutro o 9:00', 'Jutro', 'Raport'],
+      ['en', 'report tomorrow at 9:00', 'Tomorrow', 'Report'],
+    ])(
+      'reads the %s words of the interface language besides Russian',
+      async (language, line, heading, title) => {
+        renderPage('/tasks', language);
+        const input = await screen.findByRole('textbox');
+        fireEvent.change(input, { target: { value: line } });
+        fireEvent.submit(input.closest('form')!);
+        await waitFor(() => expect(within(group(heading)).getByText(title)).toBeTruthy());
+        expect(await taskRows()).toEqual([
+          { title, due_date: tomorrow, due_time: '09:00', priority: 0 },
+        ]);
+      },
+    );
+
+    it('says so when the task to open is not there', async () => {
+      renderPage('/tasks?open=no-such-task');
+      expect(await screen.findByText('Задача не найдена')).toBeTruthy();
+      expect(screen.queryByRole('dialog')).toBeNull();
     });
   },
 );
