@@ -170,5 +170,18 @@ describe('tasks in the real window', () => {
       .toBe('dark');
     await shot('tasks-done-dark');
     await browser.$('[data-testid="theme-light"]').click();
+
+    // A window 1024 px wide still shows every part of a row.
+    await browser.setWindowSize(1024, 768);
+    await expect.poll(() => browser.execute(() => window.innerWidth)).toBeLessThanOrEqual(1024);
+    await expect
+      .poll(() =>
+        browser.execute(() => {
+          const move = document.querySelector('.task-row .task-move')!.getBoundingClientRect();
+          return move.right <= document.documentElement.clientWidth && move.width > 0;
+        }),
+      )
+      .toBe(true);
+    await shot('tasks-1024');
   });
 });
