@@ -258,6 +258,16 @@ describe.skipIf(!storeReady)(
       await new Promise((r) => setTimeout(r, 300));
       expect((await taskRepository.get(moving.id))?.due_date).toBeNull();
 
+      // Escape gives the drag up: the zones go and the release drops nothing.
+      pointer('pointerdown', 0);
+      pointer('pointermove', 40);
+      target = within(group('Сегодня')).getByText('Перетащите сюда');
+      act(() => void fireEvent.keyDown(window, { key: 'Escape' }));
+      expect(screen.queryByText('Перетащите сюда')).toBeNull();
+      pointer('pointerup', 60);
+      await new Promise((r) => setTimeout(r, 300));
+      expect((await taskRepository.get(moving.id))?.due_date).toBeNull();
+
       pointer('pointerdown', 0);
       pointer('pointermove', 40);
       target = within(group('Сегодня')).getByText('Перетащите сюда');
