@@ -9,6 +9,7 @@ import { GoalRepository } from './data/goals-repository';
 import { hostServices } from './data/host-services';
 import { createQueryClient } from './data/query';
 import { SettingsRepository } from './data/settings-repository';
+import { TaskRepository } from './data/tasks-repository';
 import { settingsHooks } from './data/settings-hooks';
 import { ShellRepository } from './data/shell-repository';
 import { HostSyncKeyStore } from './data/sync-key-store';
@@ -26,6 +27,7 @@ export const queryClient = createQueryClient();
 
 export const settingsRepository = new SettingsRepository(db);
 export const goalRepository = new GoalRepository(db);
+export const taskRepository = new TaskRepository(db);
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =

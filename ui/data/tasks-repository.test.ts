@@ -1,4 +1,4 @@
-import { QUICK_ADD_WORDS } from '@core/tasks';
+import { quickAddWordsFromLists } from '@core/tasks';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { DatabaseClient } from './database-client';
 import type { SqlRow } from './sql';
@@ -8,6 +8,22 @@ import { bridgeCliStoreReady, openTestVault, type TestVault } from './testing/br
 const storeReady = await bridgeCliStoreReady();
 
 const DAY = 86_400_000;
+
+// Another language's words, as the tasks section's texts hand them in.
+const OTHER_WORDS = quickAddWordsFromLists({
+  today: 'today',
+  dayAfterTomorrow: 'übermorgen',
+  tomorrow: 'tomorrow',
+  mon: 'monday',
+  tue: 'tuesday',
+  wed: 'wednesday',
+  thu: 'thursday',
+  fri: 'friday, freitag',
+  sat: 'saturday',
+  sun: 'sunday',
+  beforeWeekday: 'on, am',
+  beforeTime: 'at',
+});
 
 describe.skipIf(!storeReady)('TaskRepository through bridge-cli (needs the store)', () => {
   let vault: TestVault;
@@ -84,7 +100,7 @@ describe.skipIf(!storeReady)('TaskRepository through bridge-cli (needs the store
       goal_id: 'g',
       area: 'career',
     });
-    const english = await tasks.quickAdd('report on friday', '2026-03-10', {}, QUICK_ADD_WORDS.en);
+    const english = await tasks.quickAdd('report on friday', '2026-03-10', {}, OTHER_WORDS);
     expect([english.title, english.due_date]).toEqual(['Report', '2026-03-13']);
   });
 
@@ -142,7 +158,7 @@ describe.skipIf(!storeReady)('TaskRepository through bridge-cli (needs the store
       'inbox-3',
       'Bericht am Freitag',
       '2026-03-10',
-      QUICK_ADD_WORDS.de,
+      OTHER_WORDS,
     );
     expect(german).toMatchObject({ status: 'created', title: 'Bericht', due_date: '2026-03-13' });
   });

@@ -80,7 +80,9 @@ const EXPECTED: Record<string, string> = {
     'groups.tomorrow groups.later groups.someday groups.done complete reopen edit ' +
     'fields.title fields.date fields.time fields.priority fields.goal fields.area ' +
     'fields.note noArea allAreas filter more less fromText priority.p0 priority.p1 ' +
-    'priority.p2 priority.p3 noGoal todayWidget todayEmpty all',
+    'priority.p2 priority.p3 noGoal todayWidget todayEmpty all moveTo moveLabel dropHere ' +
+    'deleted notFound words.today words.dayAfterTomorrow words.tomorrow words.mon words.tue ' +
+    'words.wed words.thu words.fri words.sat words.sun words.beforeWeekday words.beforeTime',
   goals:
     'type.classic type.target type.average type.milestones type.habit type.boolean ' +
     'typeHint.classic typeHint.target typeHint.average typeHint.milestones typeHint.habit ' +
@@ -338,7 +340,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1638);
+    expect(expectedKeys).toHaveLength(1655);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -1,8 +1,7 @@
-// Language data of the quick-add parser: the words for days and weekdays in each interface
-// language. Plain data only, so the tables can move into the section's texts unchanged.
+// Language data of the quick-add parser. The Russian words are part of the parser and always
+// read; the words of the other interface languages live in the tasks section's texts and are
+// handed in as plain lists (see `quickAddWordsFromLists`).
 // Every word is lower case; a phrase is words separated by single spaces.
-
-import type { Language } from '../format/language';
 
 export interface QuickAddWords {
   /** Words meaning today. */
@@ -19,7 +18,7 @@ export interface QuickAddWords {
   timePrepositions: readonly string[];
 }
 
-const ru: QuickAddWords = {
+export const RUSSIAN_QUICK_ADD_WORDS: QuickAddWords = Object.freeze({
   today: ['сегодня'],
   dayAfterTomorrow: ['послезавтра'],
   tomorrow: ['завтра'],
@@ -34,65 +33,41 @@ const ru: QuickAddWords = {
   ],
   weekdayPrepositions: ['в', 'во'],
   timePrepositions: ['в'],
-};
-
-// "sun" is left out: "buy sun cream" must not land on a Sunday.
-const en: QuickAddWords = {
-  today: ['today', 'tonight'],
-  dayAfterTomorrow: ['the day after tomorrow', 'day after tomorrow'],
-  tomorrow: ['tomorrow', 'tmrw', 'tmr'],
-  weekdays: [
-    ['monday', 'mon'],
-    ['tuesday', 'tues', 'tue'],
-    ['wednesday', 'wed'],
-    ['thursday', 'thurs', 'thur', 'thu'],
-    ['friday', 'fri'],
-    ['saturday', 'sat'],
-    ['sunday'],
-  ],
-  weekdayPrepositions: ['on'],
-  timePrepositions: ['at'],
-};
-
-// Forms without diacritics too: they are commonly typed that way.
-const pl: QuickAddWords = {
-  today: ['dziś', 'dzisiaj', 'dzis'],
-  dayAfterTomorrow: ['pojutrze'],
-  tomorrow: ['jutro'],
-  weekdays: [
-    ['poniedziałek', 'poniedzialek', 'pon', 'pn'],
-    ['wtorek', 'wt'],
-    ['środę', 'środa', 'srode', 'sroda', 'śr', 'sr'],
-    ['czwartek', 'czw'],
-    ['piątek', 'piatek', 'pt'],
-    ['sobotę', 'sobota', 'sobote', 'sob', 'sb'],
-    ['niedzielę', 'niedziela', 'niedziele', 'niedz', 'nd'],
-  ],
-  weekdayPrepositions: ['w', 'we'],
-  timePrepositions: ['o'],
-};
-
-// "so" is left out: "so bald wie möglich" must not land on a Sunday.
-const de: QuickAddWords = {
-  today: ['heute'],
-  dayAfterTomorrow: ['übermorgen', 'uebermorgen'],
-  tomorrow: ['morgen'],
-  weekdays: [
-    ['montag', 'mo'],
-    ['dienstag', 'di'],
-    ['mittwoch', 'mi'],
-    ['donnerstag', 'do'],
-    ['freitag', 'fr'],
-    ['samstag', 'sonnabend', 'sa'],
-    ['sonntag'],
-  ],
-  weekdayPrepositions: ['am'],
-  timePrepositions: ['um'],
-};
-
-export const QUICK_ADD_WORDS: Readonly<Record<Language, QuickAddWords>> = Object.freeze({
-  ru,
-  en,
-  pl,
-  de,
 });
+
+/** The word lists as a translator writes them: each a comma-separated list of words or phrases. */
+export interface QuickAddWordLists {
+  today: string;
+  dayAfterTomorrow: string;
+  tomorrow: string;
+  mon: string;
+  tue: string;
+  wed: string;
+  thu: string;
+  fri: string;
+  sat: string;
+  sun: string;
+  beforeWeekday: string;
+  beforeTime: string;
+}
+
+function list(text: string): string[] {
+  return text
+    .split(',')
+    .map((w) => w.trim().replace(/\s+/gu, ' ').toLowerCase())
+    .filter((w) => w.length > 0);
+}
+
+/** The parser's table from the lists: trimmed, lower-cased, blanks dropped. */
+export function quickAddWordsFromLists(lists: QuickAddWordLists): QuickAddWords {
+  return {
+    today: list(lists.today),
+    dayAfterTomorrow: list(lists.dayAfterTomorrow),
+    tomorrow: list(lists.tomorrow),
+    weekdays: [lists.mon, lists.tue, lists.wed, lists.thu, lists.fri, lists.sat, lists.sun].map(
+      list,
+    ),
+    weekdayPrepositions: list(lists.beforeWeekday),
+    timePrepositions: list(lists.beforeTime),
+  };
+}

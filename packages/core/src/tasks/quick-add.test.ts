@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { Language } from '../format/language';
 import { parseQuickAdd, quickAddTask, type QuickAddResult } from './quick-add';
-import { QUICK_ADD_WORDS } from './quick-add-words';
+import { quickAddWordsFromLists, RUSSIAN_QUICK_ADD_WORDS } from './quick-add-words';
 
 // 2026-03-10 is a Tuesday; 2026-03-13 a Friday.
 const TUE = '2026-03-10';
@@ -85,56 +84,77 @@ describe('parseQuickAdd', () => {
   it('never changes a Russian result, whichever language is added', () => {
     for (const [text, today] of RUSSIAN_CASES) {
       const russian = parseQuickAdd(text, today);
-      for (const words of Object.values(QUICK_ADD_WORDS)) {
+      for (const words of [OTHER, RUSSIAN_QUICK_ADD_WORDS]) {
         expect(parseQuickAdd(text, today, words), text).toEqual(russian);
       }
     }
   });
 });
 
+// A small table of another language; the real ones live in the tasks section's texts and are
+// tested there with their own cases.
+const OTHER = quickAddWordsFromLists({
+  today: 'today, Tonight ',
+  dayAfterTomorrow: 'the day after tomorrow,  day   after tomorrow',
+  tomorrow: 'tomorrow',
+  mon: 'monday',
+  tue: 'tuesday',
+  wed: 'wednesday',
+  thu: 'thursday',
+  fri: 'friday, fri',
+  sat: 'saturday',
+  sun: 'sunday',
+  beforeWeekday: 'on',
+  beforeTime: 'at',
+});
+
+describe('quickAddWordsFromLists', () => {
+  it('trims, lower-cases, collapses spaces and drops blanks', () => {
+    expect(OTHER.today).toEqual(['today', 'tonight']);
+    expect(OTHER.dayAfterTomorrow).toEqual(['the day after tomorrow', 'day after tomorrow']);
+    expect(OTHER.weekdays).toHaveLength(7);
+    expect(quickAddWordsFromLists({ ...EMPTY_LISTS, fri: ' , Fri,,' }).weekdays[4]).toEqual([
+      'fri',
+    ]);
+  });
+});
+
+const EMPTY_LISTS = {
+  today: '',
+  dayAfterTomorrow: '',
+  tomorrow: '',
+  mon: '',
+  tue: '',
+  wed: '',
+  thu: '',
+  fri: '',
+  sat: '',
+  sun: '',
+  beforeWeekday: '',
+  beforeTime: '',
+};
+
 describe('parseQuickAdd with the words of another language', () => {
-  it.each<[Language, string, Partial<QuickAddResult>]>([
+  it.each<[string, Partial<QuickAddResult>]>([
     [
-      'en',
       'Call mom tomorrow at 15:00 !2',
       { title: 'Call mom', due_date: '2026-03-11', due_time: '15:00', priority: 2 },
     ],
-    ['en', 'report on Friday', { title: 'Report', due_date: FRI }],
-    ['en', 'report fri', { title: 'Report', due_date: FRI }],
-    ['en', 'report Tuesday', { title: 'Report', due_date: '2026-03-17' }],
-    ['en', 'gym the day after tomorrow', { title: 'Gym', due_date: '2026-03-12' }],
-    ['en', 'gym day after tomorrow', { title: 'Gym', due_date: '2026-03-12' }],
-    ['en', 'today or the day after tomorrow', { title: 'Or', due_date: '2026-03-12' }],
-    ['en', 'tomorrow or the day after tomorrow', { title: 'Or', due_date: '2026-03-11' }],
-    ['en', 'tonight', { title: '', due_date: TUE }],
-    ['en', 'buy sun cream', { title: 'Buy sun cream', due_date: null }],
-    ['en', 'on sunday 25.11', { title: 'On sunday', due_date: '2026-11-25' }],
-    [
-      'pl',
-      'Zadzwonić do mamy jutro o 15:00',
-      { title: 'Zadzwonić do mamy', due_date: '2026-03-11', due_time: '15:00' },
-    ],
-    ['pl', 'raport w piątek', { title: 'Raport', due_date: FRI }],
-    ['pl', 'raport we środę', { title: 'Raport', due_date: '2026-03-11' }],
-    ['pl', 'raport w pt', { title: 'Raport', due_date: FRI }],
-    ['pl', 'Dziś zakupy', { title: 'Zakupy', due_date: TUE }],
-    ['pl', 'dzisiaj albo pojutrze', { title: 'Albo', due_date: '2026-03-12' }],
-    [
-      'de',
-      'Mama anrufen morgen um 15:00',
-      { title: 'Mama anrufen', due_date: '2026-03-11', due_time: '15:00' },
-    ],
-    ['de', 'Bericht am Freitag', { title: 'Bericht', due_date: FRI }],
-    ['de', 'Bericht Fr', { title: 'Bericht', due_date: FRI }],
-    ['de', 'Übermorgen Sport', { title: 'Sport', due_date: '2026-03-12' }],
-    ['de', 'heute', { title: '', due_date: TUE }],
-    ['de', 'so bald wie möglich', { title: 'So bald wie möglich', due_date: null }],
-    // Russian words keep their meaning and win.
-    ['en', 'завтра today', { title: 'Today', due_date: '2026-03-11' }],
-    ['en', 'в пятницу sunday', { title: 'Sunday', due_date: FRI }],
-    ['de', 'heute в 9:00', { title: '', due_date: TUE, due_time: '09:00' }],
-  ])('%s: %s', (language, text, expected) => {
-    expect(parseQuickAdd(text, TUE, QUICK_ADD_WORDS[language])).toMatchObject(expected);
+    ['report on Friday', { title: 'Report', due_date: FRI }],
+    ['report fri', { title: 'Report', due_date: FRI }],
+    ['report Tuesday', { title: 'Report', due_date: '2026-03-17' }],
+    // Longer phrases first: "day after tomorrow" is not read as "tomorrow".
+    ['gym the day after tomorrow', { title: 'Gym', due_date: '2026-03-12' }],
+    ['today or the day after tomorrow', { title: 'Or', due_date: '2026-03-12' }],
+    ['tomorrow or the day after tomorrow', { title: 'Or', due_date: '2026-03-11' }],
+    ['TONIGHT', { title: '', due_date: TUE }],
+    ['on sunday 25.11', { title: 'On sunday', due_date: '2026-11-25' }],
+    // Russian words keep their meaning and win; the other words then stay in the title.
+    ['завтра today', { title: 'Today', due_date: '2026-03-11' }],
+    ['в пятницу sunday', { title: 'Sunday', due_date: FRI }],
+    ['today в 9:00', { title: '', due_date: TUE, due_time: '09:00' }],
+  ])('%s', (text, expected) => {
+    expect(parseQuickAdd(text, TUE, OTHER)).toMatchObject(expected);
   });
 
   it('understands no other language without its table', () => {

@@ -5,7 +5,7 @@
 import type { GoalArea } from '../goals/model';
 import { addDays, dateKey, isoWeekday, isRealDate } from './days';
 import type { TaskPriority } from './model';
-import { QUICK_ADD_WORDS, type QuickAddWords } from './quick-add-words';
+import { RUSSIAN_QUICK_ADD_WORDS, type QuickAddWords } from './quick-add-words';
 
 export interface QuickAddResult {
   title: string;
@@ -14,7 +14,7 @@ export interface QuickAddResult {
   priority: TaskPriority;
 }
 
-const RUSSIAN = QUICK_ADD_WORDS.ru;
+const RUSSIAN = RUSSIAN_QUICK_ADD_WORDS;
 
 const PRIORITY = /(?<=\s)(!{1,3})([1-3])?(?=\s)/u;
 const TIME = /(?<=\s)(\d{1,2}):(\d{2})(?=\s)/gu;

@@ -46,5 +46,26 @@ export const de: typeof ru = {
     todayWidget: 'Aufgaben für heute',
     todayEmpty: 'Keine Aufgaben für heute.',
     all: 'Alle Aufgaben',
+    moveTo: 'Verschieben nach…',
+    moveLabel: '„{title}“ verschieben',
+    dropHere: 'Hier ablegen',
+    deleted: 'Aufgabe gelöscht',
+    notFound: 'Aufgabe nicht gefunden',
+    // Quick-add words, read in addition to Russian. "so" is left out: "so bald wie möglich"
+    // must not land on a Sunday.
+    words: {
+      today: 'heute',
+      dayAfterTomorrow: 'übermorgen, uebermorgen',
+      tomorrow: 'morgen',
+      mon: 'montag, mo',
+      tue: 'dienstag, di',
+      wed: 'mittwoch, mi',
+      thu: 'donnerstag, do',
+      fri: 'freitag, fr',
+      sat: 'samstag, sonnabend, sa',
+      sun: 'sonntag',
+      beforeWeekday: 'am',
+      beforeTime: 'um',
+    },
   },
 };

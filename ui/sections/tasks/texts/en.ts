@@ -45,5 +45,26 @@ export const en: typeof ru = {
     todayWidget: 'Tasks for today',
     todayEmpty: 'No tasks for today.',
     all: 'All tasks',
+    moveTo: 'Move to…',
+    moveLabel: 'Move “{title}”',
+    dropHere: 'Drop here',
+    deleted: 'Task deleted',
+    notFound: 'Task not found',
+    // Quick-add words, read in addition to Russian. "sun" is left out: "buy sun cream" must not
+    // land on a Sunday.
+    words: {
+      today: 'today, tonight',
+      dayAfterTomorrow: 'the day after tomorrow, day after tomorrow',
+      tomorrow: 'tomorrow, tmrw, tmr',
+      mon: 'monday, mon',
+      tue: 'tuesday, tues, tue',
+      wed: 'wednesday, wed',
+      thu: 'thursday, thurs, thur, thu',
+      fri: 'friday, fri',
+      sat: 'saturday, sat',
+      sun: 'sunday',
+      beforeWeekday: 'on',
+      beforeTime: 'at',
+    },
   },
 };

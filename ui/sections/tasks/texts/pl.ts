@@ -45,5 +45,26 @@ export const pl: typeof ru = {
     todayWidget: 'Zadania na dziś',
     todayEmpty: 'Brak zadań na dziś.',
     all: 'Wszystkie zadania',
+    moveTo: 'Przenieś do…',
+    moveLabel: 'Przenieś „{title}”',
+    dropHere: 'Upuść tutaj',
+    deleted: 'Zadanie usunięte',
+    notFound: 'Nie znaleziono zadania',
+    // Quick-add words, read in addition to Russian; forms without diacritics too, as they are
+    // commonly typed that way.
+    words: {
+      today: 'dziś, dzisiaj, dzis',
+      dayAfterTomorrow: 'pojutrze',
+      tomorrow: 'jutro',
+      mon: 'poniedziałek, poniedzialek, pon, pn',
+      tue: 'wtorek, wt',
+      wed: 'środę, środa, srode, sroda, śr, sr',
+      thu: 'czwartek, czw',
+      fri: 'piątek, piatek, pt',
+      sat: 'sobotę, sobota, sobote, sob, sb',
+      sun: 'niedzielę, niedziela, niedziele, niedz, nd',
+      beforeWeekday: 'w, we',
+      beforeTime: 'o',
+    },
   },
 };

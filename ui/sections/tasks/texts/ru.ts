@@ -44,5 +44,26 @@ export const ru = {
     todayWidget: 'Задачи на сегодня',
     todayEmpty: 'На сегодня задач нет.',
     all: 'Все задачи',
+    moveTo: 'Перенести в…',
+    moveLabel: 'Перенести «{title}»',
+    dropHere: 'Перетащите сюда',
+    deleted: 'Задача удалена',
+    notFound: 'Задача не найдена',
+    // Words the quick-add line understands. Russian is always read by the parser itself; these
+    // lists equal its table. Each list: comma-separated words or phrases.
+    words: {
+      today: 'сегодня',
+      dayAfterTomorrow: 'послезавтра',
+      tomorrow: 'завтра',
+      mon: 'понедельник, пн',
+      tue: 'вторник, вт',
+      wed: 'среду, среда, ср',
+      thu: 'четверг, чт',
+      fri: 'пятницу, пятница, пт',
+      sat: 'субботу, суббота, сб',
+      sun: 'воскресенье, вс',
+      beforeWeekday: 'в, во',
+      beforeTime: 'в',
+    },
   },
 };
