@@ -91,10 +91,11 @@ export const HabitCard = memo(function HabitCard({
           <span>{t('habits.weekDone', { done: badges.week.done, n: badges.week.of })}</span>
         ) : null}
         {habit.remind_at ? (
-          <span title={t('habits.remindAt', { time: habit.remind_at })}>
-            <span aria-hidden="true">⏰ </span>
-            <span className="habit-sr">{t('habits.remindAt', { time: habit.remind_at })}</span>
-            <span aria-hidden="true">{habit.remind_at}</span>
+          <span className="habit-remind" title={t('habits.remindAt', { time: habit.remind_at })}>
+            <span role="img" aria-label={t('habits.fields.remind')}>
+              ⏰
+            </span>{' '}
+            {habit.remind_at}
           </span>
         ) : null}
         {habit.archived ? <span className="habit-badge">{t('habits.archived')}</span> : null}
