@@ -1,6 +1,6 @@
 // The habits page: the archive switch, "Новая привычка", one card per habit, the editor.
 
-import { useEffect, useId, useState } from 'react';
+import { useCallback, useEffect, useId, useState } from 'react';
 import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { PageFrame } from '../../shell/PageFrame';
@@ -22,6 +22,8 @@ export function HabitsPage() {
   const [showArchived, setShowArchived] = useState(false);
   const habits = useHabits(today, showArchived);
   const [editing, setEditing] = useState<Editing>(null);
+  // Stable, so a tick re-renders only the card it changed.
+  const edit = useCallback((id: string) => setEditing({ id }), []);
 
   useEffect(() => {
     const open = () => setEditing({ id: null });
@@ -59,7 +61,7 @@ export function HabitsPage() {
       <ul className="habits-list">
         {entries.map((entry) => (
           <li key={entry.habit.id}>
-            <HabitCard entry={entry} today={today} onEdit={(id) => setEditing({ id })} />
+            <HabitCard entry={entry} today={today} onEdit={edit} />
           </li>
         ))}
       </ul>
