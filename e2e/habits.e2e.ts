@@ -52,6 +52,36 @@ async function palette(browser: WebdriverIO.Browser, theme: 'light' | 'dark'): P
     .toBe(theme);
 }
 
+/** The day `n` days before `date` ("YYYY-MM-DD"). */
+function before(date: string, n: number): string {
+  const d = new Date(`${date}T12:00:00Z`);
+  d.setUTCDate(d.getUTCDate() - n);
+  return d.toISOString().slice(0, 10);
+}
+
+async function seedHistory(browser: WebdriverIO.Browser, date: string): Promise<void> {
+  const stamp = new Date().toISOString();
+  const habits: [string, string, string, string | null, number, number[]][] = [
+    // id, title, schedule, its JSON, age in days, days back that were ticked
+    ['e2e-reading', 'Чтение', 'daily', null, 40, [...Array(39).keys()].map((i) => i + 2)],
+    ['e2e-pool', 'Бассейн', 'times_per_week', '{"times":3}', 30, [1, 3, 5, 8, 9, 12, 15, 16]],
+  ];
+  for (const [id, title, type, json, age, ticked] of habits) {
+    await hostValue(browser, 'db_execute', {
+      sql:
+        'INSERT INTO habits (id, title, schedule_type, schedule_json, sort, created_at, updated_at) ' +
+        'VALUES (?, ?, ?, ?, (SELECT COALESCE(MAX(sort), 0) + 1 FROM habits), ?, ?)',
+      params: [id, title, type, json, `${before(date, age)}T12:00:00.000Z`, stamp],
+    });
+    for (const back of ticked) {
+      await hostValue(browser, 'db_execute', {
+        sql: 'INSERT INTO habit_checks (habit_id, date, done, updated_at) VALUES (?, ?, 1, ?)',
+        params: [id, before(date, back), stamp],
+      });
+    }
+  }
+}
+
 beforeAll(async () => {
   await standIn.start();
   app = await openApp();
@@ -95,7 +125,7 @@ describe('habits in the real window', () => {
       const pressed = (await toggle.getAttribute('aria-pressed')) === 'true';
       if (pressed !== days.includes(d)) await toggle.click();
     }
-    await dialog.$('input[name="remind_at"]').setValue('0730');
+    await dialog.$('input[name="remind_at"]').setValue('7:30');
     await shot('habits-editor-light');
     await expectAccessible(browser, 'the habit editor');
     await dialog.$('button=Создать').click();
@@ -117,7 +147,9 @@ describe('habits in the real window', () => {
     const card = browser.$('article.habit-card');
     await card.waitForDisplayed();
     expect(await card.getText()).toContain(days.map((d) => SHORT[d - 1]).join(', '));
-    expect(await card.getText()).toContain('⏰ 07:30');
+    const alarm = card.$('svg[aria-label="Напомнить в боте"]');
+    expect(await alarm.isDisplayed()).toBe(true);
+    expect(await card.$('.habit-remind').getText()).toBe('07:30');
   });
 
   it('ticks today from the keyboard and shows the streak and the year grid', async () => {
@@ -149,6 +181,18 @@ describe('habits in the real window', () => {
     expect(await cell.getAttribute('class')).toContain('habit-cell-done');
     expect(await cell.getAttribute('title')).toMatch(/\d{4}/);
     await cell.moveTo();
+
+    // Two more habits with a history, for pictures of what a habit shows over time: a daily
+    // one missed yesterday (the come-back hint, the freeze when yesterday was this week) and a
+    // weekly count.
+    await seedHistory(browser, date);
+    await browser.refresh();
+    const reading = browser.$('article.habit-card[data-habit="e2e-reading"]');
+    await reading.waitForDisplayed({ timeout: 20_000 });
+    expect(await reading.getText()).toContain('Вернитесь сегодня — серия продолжится');
+    expect(await browser.$('article.habit-card[data-habit="e2e-pool"]').getText()).toContain(
+      'На этой неделе:',
+    );
     await shot('habits-list-light');
     await expectAccessible(browser, 'the habits list');
 

@@ -54,7 +54,7 @@ const EXPECTED: Record<string, string> = {
     'fields.min fields.minHint fields.schedule fields.times fields.goal fields.noGoal ' +
     'fields.remind fields.remindHint fields.streaks fields.streaksHint fields.days ' +
     'fields.started fields.startedHint archived grid remindAt deleted errors.title ' +
-    'errors.weekdays',
+    'errors.weekdays errors.remind',
   weekly:
     'button title text prev next goalTime tasksDone habits weight money mood wins lessons ' +
     'focus focusHint save saved',
@@ -339,7 +339,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1641);
+    expect(expectedKeys).toHaveLength(1642);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -9,6 +9,7 @@ import { useT } from '../../i18n';
 import { habitRepository } from '../../instances';
 import { showError, showToast } from '../../components/toasts';
 import { HabitGrid } from './HabitGrid';
+import { AlarmIcon, FlameIcon } from './HabitIcons';
 import { useHabitMutation } from './habits-hooks';
 import { scheduleText } from './labels';
 
@@ -66,7 +67,7 @@ export const HabitCard = memo(function HabitCard({
             className={badges.streak.lit ? 'habit-streak lit' : 'habit-streak'}
             title={t('habits.streakHint')}
           >
-            <span aria-hidden="true">🔥</span>{' '}
+            <FlameIcon />{' '}
             {t(badges.streak.unit === 'weeks' ? 'habits.streakWeeks' : 'habits.streakDays', {
               n: badges.streak.value,
             })}
@@ -92,10 +93,7 @@ export const HabitCard = memo(function HabitCard({
         ) : null}
         {habit.remind_at ? (
           <span className="habit-remind" title={t('habits.remindAt', { time: habit.remind_at })}>
-            <span role="img" aria-label={t('habits.fields.remind')}>
-              ⏰
-            </span>{' '}
-            {habit.remind_at}
+            <AlarmIcon label={t('habits.fields.remind')} /> {habit.remind_at}
           </span>
         ) : null}
         {habit.archived ? <span className="habit-badge">{t('habits.archived')}</span> : null}

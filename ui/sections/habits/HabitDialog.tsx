@@ -14,6 +14,7 @@ import {
   type HabitScheduleType,
 } from '@core/habits';
 import { formatDueDate } from '@core/format/date';
+import { isTimeOfDay } from '@core/tasks';
 import { errorText } from '../../data/errors';
 import { useI18n } from '../../i18n';
 import { habitRepository } from '../../instances';
@@ -25,8 +26,16 @@ import { useGoals } from '../goals/goals-hooks';
 import { useHabitMutation } from './habits-hooks';
 import { ISO_WEEKDAYS, weekdayLabel } from './labels';
 
-type Reason = 'title' | 'weekdays';
+type Reason = 'title' | 'weekdays' | 'remind';
 type Fields = Extract<ReturnType<typeof habitFromForm>, { ok: true }>['fields'];
+
+/** The reminder as "HH:MM", "" for none, or null when the text is no time of day. */
+function reminderTime(text: string): string | null {
+  const trimmed = text.trim();
+  if (!trimmed) return '';
+  const padded = /^\d:\d\d$/.test(trimmed) ? `0${trimmed}` : trimmed;
+  return isTimeOfDay(padded) ? padded : null;
+}
 
 export function HabitDialog({ habit, onClose }: { habit: Habit | null; onClose: () => void }) {
   const { t, language } = useI18n();
@@ -44,6 +53,7 @@ export function HabitDialog({ habit, onClose }: { habit: Habit | null; onClose: 
     setForm((f) => ({ ...f, [key]: value }));
     if (error === 'title' && key === 'title') setError(null);
     if (error === 'weekdays' && (key === 'weekdays' || key === 'schedule_type')) setError(null);
+    if (error === 'remind' && key === 'remind_at') setError(null);
   };
 
   const toggleDay = (day: number) =>
@@ -65,7 +75,13 @@ export function HabitDialog({ habit, onClose }: { habit: Habit | null; onClose: 
 
   const submit = (e: React.FormEvent) => {
     e.preventDefault();
-    const checked = habitFromForm(form);
+    // A typed time that is not one is named, not silently dropped; "7:30" means 07:30.
+    const remind = reminderTime(form.remind_at);
+    if (remind === null) {
+      setError('remind');
+      return;
+    }
+    const checked = habitFromForm({ ...form, remind_at: remind });
     if (!checked.ok) {
       setError(checked.reason);
       return;
@@ -185,12 +201,19 @@ export function HabitDialog({ habit, onClose }: { habit: Habit | null; onClose: 
           options={goalOptions}
           onChange={(id) => set('goal_id', id || null)}
         />
-        <FormField label={t('habits.fields.remind')} hint={t('habits.fields.remindHint')}>
+        <FormField
+          label={t('habits.fields.remind')}
+          hint={t('habits.fields.remindHint')}
+          error={error === 'remind' ? t('habits.errors.remind') : null}
+          className="habit-remind-field"
+        >
           {(control) => (
             <input
               {...control}
               name="remind_at"
-              type="time"
+              inputMode="numeric"
+              autoComplete="off"
+              maxLength={5}
               value={form.remind_at}
               onChange={(e) => set('remind_at', e.target.value)}
             />

@@ -122,9 +122,14 @@ describe.skipIf(!storeReady)('habits screens through bridge-cli (needs the store
       expect([...goal.options].map((o) => o.textContent)).toEqual(['Без цели', 'Марафон']),
     );
     fireEvent.change(goal, { target: { value: goal.options[1]!.value } });
-    fireEvent.change(within(dialog).getByLabelText('Напомнить в боте'), {
-      target: { value: '07:30' },
-    });
+    // A typed time that is none is named; "7:30" is read as 07:30.
+    const remind = within(dialog).getByLabelText('Напомнить в боте');
+    fireEvent.change(remind, { target: { value: '25:00' } });
+    fireEvent.click(create);
+    expect(within(dialog).getByRole('alert').textContent).toBe(
+      'Время в виде ЧЧ:ММ, например 07:30',
+    );
+    fireEvent.change(remind, { target: { value: '7:30' } });
     fireEvent.click(create);
 
     await screen.findByText('Привычка сохранена');
@@ -132,7 +137,8 @@ describe.skipIf(!storeReady)('habits screens through bridge-cli (needs the store
     expect(shown.textContent).toContain('Минимум: 5 приседаний');
     expect(shown.textContent).toContain('пн, ср, пт');
     expect(shown.textContent).toContain('За 30 дней: 0%');
-    expect(shown.textContent).toContain('⏰ 07:30');
+    const alarm = within(shown).getByRole('img', { name: 'Напомнить в боте' });
+    expect(alarm.parentElement?.textContent).toBe(' 07:30');
     expect(within(shown).getByTitle(/^Серия:/).textContent).toContain('0 дн.');
     const [row] = await db.query<Record<string, unknown>>(
       'SELECT h.title, h.min_version, h.schedule_type, h.schedule_json, h.remind_at, ' +

@@ -64,6 +64,7 @@ export const de: typeof ru = {
     errors: {
       title: 'Bitte ausfüllen',
       weekdays: 'Wählen Sie mindestens einen Tag',
+      remind: 'Uhrzeit als HH:MM, zum Beispiel 07:30',
     },
   },
 };

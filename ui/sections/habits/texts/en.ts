@@ -64,6 +64,7 @@ export const en: typeof ru = {
     errors: {
       title: 'Fill in this field',
       weekdays: 'Choose at least one day',
+      remind: 'A time as HH:MM, for example 07:30',
     },
   },
 };

@@ -64,6 +64,7 @@ export const pl: typeof ru = {
     errors: {
       title: 'Wypełnij pole',
       weekdays: 'Wybierz co najmniej jeden dzień',
+      remind: 'Godzina w formacie GG:MM, na przykład 07:30',
     },
   },
 };
