@@ -7,7 +7,16 @@ import { openApp, type AppSession } from './driver';
 import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
 
 const standIn = new StandIn('habits');
-const shot = (name: string) => screenshot(app?.browser, name);
+/** A picture once the last changes are painted (a shot taken at once may show the frame before). */
+async function shot(name: string): Promise<void> {
+  const browser = app?.browser;
+  if (!browser) return;
+  await browser.executeAsync((done: () => void) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => done())),
+  );
+  await browser.pause(300);
+  await screenshot(browser, name);
+}
 
 let app: AppSession | null = null;
 

@@ -52,9 +52,9 @@ export const HabitCard = memo(function HabitCard({
           }}
         />
         <div className="habit-name">
-          <h3 id={titleId} className={badges.tickedToday ? 'habit-title done' : 'habit-title'}>
+          <h2 id={titleId} className={badges.tickedToday ? 'habit-title done' : 'habit-title'}>
             {habit.title}
-          </h3>
+          </h2>
           {habit.min_version ? (
             <span className="habit-min">
               {t('habits.minPrefix')}: {habit.min_version}
