@@ -6,6 +6,7 @@ import { buildConfig } from './config';
 import { DatabaseClient, DatabaseLifecycle } from './data/database-client';
 import { setErrorLocalizer } from './data/errors';
 import { GoalRepository } from './data/goals-repository';
+import { HabitRepository } from './data/habits-repository';
 import { hostServices } from './data/host-services';
 import { createQueryClient } from './data/query';
 import { SettingsRepository } from './data/settings-repository';
@@ -28,6 +29,7 @@ export const queryClient = createQueryClient();
 export const settingsRepository = new SettingsRepository(db);
 export const goalRepository = new GoalRepository(db);
 export const taskRepository = new TaskRepository(db);
+export const habitRepository = new HabitRepository(db);
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =

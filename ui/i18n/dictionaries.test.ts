@@ -53,7 +53,9 @@ const EXPECTED: Record<string, string> = {
     'daily timesLabel today all noneToday schedule.daily schedule.weekdays ' +
     'schedule.times_per_week wd.d1 wd.d2 wd.d3 wd.d4 wd.d5 wd.d6 wd.d7 fields.title ' +
     'fields.min fields.minHint fields.schedule fields.times fields.goal fields.noGoal ' +
-    'fields.remind fields.remindHint fields.streaks fields.streaksHint',
+    'fields.remind fields.remindHint fields.streaks fields.streaksHint fields.days ' +
+    'fields.started fields.startedHint archived grid remindAt deleted errors.title ' +
+    'errors.weekdays errors.remind',
   weekly:
     'button title text prev next goalTime tasksDone habits weight money mood wins lessons ' +
     'focus focusHint save saved',
@@ -340,7 +342,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1655);
+    expect(expectedKeys).toHaveLength(1665);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -1,7 +1,8 @@
 // The year grid of ticks: 53 Monday-to-Sunday columns ending with the current week.
 
 import { addDays, weekStart } from '../tasks/days';
-import { isScheduled, type HabitSchedule } from './model';
+import { DayCursor } from './cursor';
+import { isScheduledOn, type HabitSchedule } from './model';
 
 export const GRID_WEEKS = 53;
 
@@ -19,17 +20,18 @@ export function habitGrid(
   ticks: ReadonlySet<string>,
   today: string,
 ): GridCell[][] {
-  const first = addDays(weekStart(today), 6 - 370);
+  const day = new DayCursor(addDays(weekStart(today), 6 - 370));
   const columns: GridCell[][] = [];
   for (let w = 0; w < GRID_WEEKS; w += 1) {
     const column: GridCell[] = [];
     for (let d = 0; d < 7; d += 1) {
-      const date = addDays(first, w * 7 + d);
+      const date = day.date;
       let state: GridCellState;
       if (date > today) state = 'future';
       else if (ticks.has(date)) state = 'done';
-      else state = isScheduled(schedule, date) ? 'due' : 'off';
+      else state = isScheduledOn(schedule, day.weekday) ? 'due' : 'off';
       column.push({ date, state });
+      day.step(1);
     }
     columns.push(column);
   }

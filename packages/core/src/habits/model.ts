@@ -80,8 +80,12 @@ export function scheduleJson(schedule: HabitSchedule): string | null {
 
 /** Whether the habit is due on the date; a weekly count lets every day count. */
 export function isScheduled(schedule: HabitSchedule, date: string): boolean {
-  if (schedule.type === 'weekdays') return schedule.days.includes(isoWeekday(date));
-  return true;
+  return isScheduledOn(schedule, isoWeekday(date));
+}
+
+/** Whether the habit is due on a day of this ISO weekday. */
+export function isScheduledOn(schedule: HabitSchedule, weekday: number): boolean {
+  return schedule.type !== 'weekdays' || schedule.days.includes(weekday);
 }
 
 /** The first day of a habit: the UTC date of its creation instant. */

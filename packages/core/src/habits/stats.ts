@@ -1,7 +1,15 @@
 // Streak, freeze, come-back hint, 30-day rate and this week's count of one habit.
 
 import { addDays, daysBetween, weekStart } from '../tasks/days';
-import { habitStart, isScheduled, readSchedule, type Habit, type HabitSchedule } from './model';
+import { DayCursor } from './cursor';
+import {
+  habitStart,
+  isScheduled,
+  isScheduledOn,
+  readSchedule,
+  type Habit,
+  type HabitSchedule,
+} from './model';
 
 export interface HabitStats {
   /** Days, or weeks for a weekly-count habit. */
@@ -59,10 +67,11 @@ function dailyStats(
 
   let expected = 0;
   let done = 0;
-  for (let i = 0; i < 30; i += 1) {
-    const d = addDays(today, -i);
+  const day = new DayCursor(today);
+  for (let i = 0; i < 30; i += 1, day.step(-1)) {
+    const d = day.date;
     if (d < start) break;
-    if (!isScheduled(schedule, d)) continue;
+    if (!isScheduledOn(schedule, day.weekday)) continue;
     const ticked = ticks.has(d);
     if (d === today && !ticked) continue;
     expected += 1;
@@ -73,16 +82,17 @@ function dailyStats(
   let streak = 0;
   let frozenThisWeek = false;
   const forgiven = new Set<string>();
-  for (let i = 0; i < STREAK_MAX_DAYS; i += 1) {
-    const d = addDays(today, -i);
+  const walk = new DayCursor(today);
+  for (let i = 0; i < STREAK_MAX_DAYS; i += 1, walk.step(-1)) {
+    const d = walk.date;
     if (d < start) break;
-    if (!isScheduled(schedule, d)) continue;
+    if (!isScheduledOn(schedule, walk.weekday)) continue;
     if (ticks.has(d)) {
       streak += 1;
       continue;
     }
     if (d === today) continue;
-    const week = weekStart(d);
+    const week = addDays(d, 1 - walk.weekday);
     if (forgiven.has(week)) break;
     forgiven.add(week);
     if (week === thisWeek) frozenThisWeek = true;

@@ -53,6 +53,18 @@ export const de: typeof ru = {
       streaks: 'Serien zählen',
       streaksHint:
         'Lässt sich abschalten, wenn Serien Druck machen — Häkchen und Erfüllungsquote bleiben.',
+      days: 'Wochentage',
+      started: 'Beginn: {date}',
+      startedHint: 'Ab diesem Tag zählen die Serie und die Quote der letzten 30 Tage.',
+    },
+    archived: 'Archiviert',
+    grid: 'Häkchen des Jahres: {title}',
+    remindAt: 'Erinnerung im Bot um {time}',
+    deleted: 'Gewohnheit gelöscht',
+    errors: {
+      title: 'Bitte ausfüllen',
+      weekdays: 'Wählen Sie mindestens einen Tag',
+      remind: 'Uhrzeit als HH:MM, zum Beispiel 07:30',
     },
   },
 };

@@ -53,6 +53,18 @@ export const en: typeof ru = {
       remindHint: 'Empty — no reminder',
       streaks: 'Count streaks',
       streaksHint: 'Turn off if streaks put pressure on you — ticks and completion rate stay.',
+      days: 'Days of the week',
+      started: 'Started: {date}',
+      startedHint: 'The streak and the 30-day rate count from this day.',
+    },
+    archived: 'Archived',
+    grid: 'Ticks over the year: {title}',
+    remindAt: 'Bot reminder at {time}',
+    deleted: 'Habit deleted',
+    errors: {
+      title: 'Fill in this field',
+      weekdays: 'Choose at least one day',
+      remind: 'A time as HH:MM, for example 07:30',
     },
   },
 };

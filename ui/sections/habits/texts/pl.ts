@@ -53,6 +53,18 @@ export const pl: typeof ru = {
       streaks: 'Liczyć serie',
       streaksHint:
         'Możesz wyłączyć, jeśli serie cię przytłaczają — zostaną odhaczenia i procent wykonania.',
+      days: 'Dni tygodnia',
+      started: 'Początek: {date}',
+      startedHint: 'Od tego dnia liczy się seria i wynik z 30 dni.',
+    },
+    archived: 'W archiwum',
+    grid: 'Odhaczenia z roku: {title}',
+    remindAt: 'Przypomnienie w bocie o {time}',
+    deleted: 'Nawyk usunięty',
+    errors: {
+      title: 'Wypełnij pole',
+      weekdays: 'Wybierz co najmniej jeden dzień',
+      remind: 'Godzina w formacie GG:MM, na przykład 07:30',
     },
   },
 };
