@@ -117,14 +117,24 @@ describe('sign-in and start-up', () => {
     await signInWithTelegram(browser);
     await waitFor(browser, 'bot-welcome');
     await expectAccessible(browser, 'the bot welcome');
+    const focusIn = (testId: string) =>
+      browser.execute(
+        (id) => document.activeElement?.closest(`[data-testid="${id}"]`) !== null,
+        testId,
+      );
+    await expect.poll(() => focusIn('bot-welcome')).toBe(true);
     await browser.$('[data-testid="bot-welcome"] button.primary').click();
     await waitFor(browser, 'onboarding');
     await expectAccessible(browser, 'the first-run questions');
+    await expect.poll(() => focusIn('onboarding')).toBe(true);
     await browser.$('input[name="age"]').setValue('5');
     await browser.$('[data-testid="onboarding-next"]').click();
     await expect
       .poll(() => browser.$('[data-testid="onboarding"]').getText())
       .toContain('Возраст — от 10 до 110 лет');
+    // The message sits under its field, which is marked and holds the focus.
+    expect(await browser.$('input[name="age"]').getAttribute('aria-invalid')).toBe('true');
+    expect(await browser.execute(() => document.activeElement?.getAttribute('name'))).toBe('age');
     await browser.$('input[name="age"]').setValue('34');
     await browser.$('input[name="weight"]').setValue('70,5');
     await browser.$('[data-testid="onboarding-next"]').click();
@@ -186,6 +196,88 @@ describe('sign-in and start-up', () => {
     await browser.$('.language-picker li[lang="ru"]').click();
     await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Сегодня');
     await browser.$('[data-testid="theme-system"]').click();
+  });
+
+  it('asks before a filled form is thrown away, and keeps the palette out of a dialog', async () => {
+    const browser = app!.browser;
+    const title = () => browser.$('[data-testid="page-title"]').getText();
+    await browser.keys(['Control', '2']);
+    await expect.poll(title).toBe('Цели');
+    await browser.keys(['Control', 'n']);
+    const field = browser.$('.dialog input[name="title"]');
+    await field.waitForDisplayed();
+    await field.setValue('Выучить польский');
+
+    // Ctrl+K does nothing over the dialog, and Escape still reaches the dialog afterwards.
+    await browser.keys(['Control', 'k']);
+    await new Promise((r) => setTimeout(r, 300));
+    expect(await browser.$('[data-testid="palette"]').isExisting()).toBe(false);
+
+    // Another section: the question comes, "Остаться" keeps page and text.
+    await browser.keys(['Control', '3']);
+    await waitFor(browser, 'unsaved-dialog');
+    await expectAccessible(browser, 'the unsaved-input question');
+    await shot('unsaved-question');
+    await browser.keys('Escape');
+    await waitGone(browser, '[data-testid="unsaved-dialog"]');
+    expect(await title()).toBe('Цели');
+    expect(await browser.$('.dialog input[name="title"]').getValue()).toBe('Выучить польский');
+
+    // Escape on the filled dialog asks too; "Не сохранять" closes it.
+    await browser.$('.dialog input[name="title"]').click();
+    await browser.keys('Escape');
+    await (await waitFor(browser, 'unsaved-discard')).click();
+    await waitGone(browser, '.dialog input[name="title"]');
+    await browser.keys(['Control', '3']);
+    await expect.poll(title).toBe('Задачи');
+    await browser.keys(['Control', '1']);
+    await expect.poll(title).toBe('Сегодня');
+  });
+
+  it('the narrow window opens the menu as a drawer that Escape closes', async () => {
+    const browser = app!.browser;
+    const { width, height } = await browser.getWindowSize();
+    try {
+      await browser.setWindowSize(1024, 720);
+      const menu = browser.$('[data-testid="menu-button"]');
+      await menu.waitForDisplayed();
+      await menu.click();
+      await expect.poll(() => browser.$('.sidebar.open').isExisting()).toBe(true);
+      await expect
+        .poll(() => browser.execute(() => document.activeElement?.closest('.sidebar') !== null))
+        .toBe(true);
+      await shot('drawer-open');
+      await expectAccessible(browser, 'the menu drawer');
+      await browser.keys('Escape');
+      await expect.poll(() => browser.$('.sidebar.open').isExisting()).toBe(false);
+      expect(await browser.execute(() => document.activeElement?.getAttribute('data-testid'))).toBe(
+        'menu-button',
+      );
+      // A link in the drawer goes to its section and closes the drawer.
+      await menu.click();
+      await browser.$('[data-testid="nav-account"]').click();
+      await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Кабинет');
+      expect(await browser.$('.sidebar.open').isExisting()).toBe(false);
+    } finally {
+      await browser.setWindowSize(width, height);
+    }
+  });
+
+  it('announces a newer version from the update feed, and "Позже" puts it off', async () => {
+    await control('/__test/config', { latest_version: '99.0.0' });
+    try {
+      const browser = await restartApp();
+      await waitFor(browser, 'app');
+      const notice = browser.$('.notice');
+      await notice.waitForDisplayed({ timeout: 30_000 });
+      expect(await notice.getText()).toContain('Доступна версия 99.0.0');
+      await shot('update-notice');
+      await expectAccessible(browser, 'the update notice');
+      await notice.$('button=Позже').click();
+      await waitGone(browser, '.notice');
+    } finally {
+      await control('/__test/config', { latest_version: '0.0.1' });
+    }
   });
 
   it('opens the vault offline when the service is down, and notices it coming back', async () => {
