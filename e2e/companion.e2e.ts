@@ -31,12 +31,18 @@ async function signUp(browser: WebdriverIO.Browser): Promise<void> {
   await waitGone(browser, '[data-testid="onboarding"]');
 }
 
-/** Light and dark pictures of the screen shown, back in light afterwards. */
+/** Light and dark pictures of the screen shown (also under a dialog), back in light afterwards. */
 async function shots(browser: WebdriverIO.Browser, name: string): Promise<void> {
-  await browser.$('[data-testid="theme-dark"]').click();
-  await shot(`${name}-dark`);
-  await browser.$('[data-testid="theme-light"]').click();
-  await shot(`${name}-light`);
+  for (const theme of ['dark', 'light']) {
+    await browser.execute((t: string) => {
+      document.documentElement.dataset.theme = t;
+      document.documentElement.style.colorScheme = t;
+    }, theme);
+    await browser.executeAsync((done: () => void) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => done())),
+    );
+    await shot(`${name}-${theme}`);
+  }
 }
 
 const rows = async (browser: WebdriverIO.Browser, sql: string, params: unknown[] = []) =>
@@ -161,18 +167,15 @@ describe('the companion in the real window', () => {
       sql: "UPDATE settings SET value = json_set(value, '$.fetched_at', '2020-01-01T00:00:00.000Z') WHERE key = 'support.crisis_cache'",
       params: [],
     });
+    // The journal test after this one needs no service, so the stand-in stays stopped.
     await standIn.stop();
-    try {
-      await browser.$('[data-testid="help-now"]').click();
-      await panel.waitForDisplayed();
-      await expect.poll(() => panel.getText()).toContain('Телефон доверия');
-      expect(await panel.getText()).toContain('Список проверен');
-      await shots(browser, 'companion-crisis');
-      await browser.keys('Escape');
-      await waitGone(browser, '[data-testid="crisis-panel"]');
-    } finally {
-      await standIn.start();
-    }
+    await browser.$('[data-testid="help-now"]').click();
+    await panel.waitForDisplayed();
+    await expect.poll(() => panel.getText()).toContain('Телефон доверия');
+    expect(await panel.getText()).toContain('Список проверен');
+    await shots(browser, 'companion-crisis');
+    await browser.keys('Escape');
+    await waitGone(browser, '[data-testid="crisis-panel"]');
   });
 
   it('answers a themed journal and keeps an own journal through hiding', async () => {
@@ -181,11 +184,11 @@ describe('the companion in the real window', () => {
     await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Путешествия');
     await expectAccessible(browser, 'a journal page, empty');
     const question = await browser.$('[data-testid="journal-prompt"]').getText();
-    await browser.$('.jr-prompt button=Ответить').click();
+    await browser.$('.jr-prompt').$('button=Ответить').click();
     await browser.$('.jr-form textarea[name="text"]').addValue('Хочу в Рим весной');
     await browser.$('.jr-form input[name="about"]').setValue('Рим');
-    await browser.$('.jr-form button=+ планы').click();
-    await browser.$('.jr-form button=Сохранить запись').click();
+    await browser.$('.jr-form').$('button=+ планы').click();
+    await browser.$('.jr-form').$('button=Сохранить запись').click();
     await browser.$('[data-testid="journal-note"]').waitForDisplayed();
     const notes = await rows(
       browser,

@@ -53,7 +53,7 @@ export function ChatCard({
   const [error, setError] = useState<string | null>(null);
   const [draftSeen, setDraftSeen] = useState(draft?.n ?? 0);
   const inputRef = useRef<HTMLTextAreaElement>(null);
-  const endRef = useRef<HTMLDivElement>(null);
+  const logRef = useRef<HTMLDivElement>(null);
   const inputId = useId();
   const hintId = useId();
   const chats = useChats(journal?.id ?? null);
@@ -75,7 +75,9 @@ export function ChatCard({
   }, [draftSeen]);
 
   useEffect(() => {
-    endRef.current?.scrollIntoView?.({ block: 'nearest' });
+    // Only the log scrolls to its newest message; the page stays where the user is.
+    const log = logRef.current;
+    if (log) log.scrollTop = log.scrollHeight;
   }, [messages.data, pending]);
 
   const send = useMutation({
@@ -160,7 +162,7 @@ export function ChatCard({
         />
       ) : (
         <>
-          <div className="sup-chat-log" aria-live="polite" data-testid="chat-log">
+          <div ref={logRef} className="sup-chat-log" aria-live="polite" data-testid="chat-log">
             {empty ? (
               <div className="sup-chat-starters">
                 <h3>{t('support.chat.starters')}</h3>
@@ -197,7 +199,6 @@ export function ChatCard({
                 <p className="muted sup-typing">{t('support.chat.typing')}</p>
               </>
             ) : null}
-            <div ref={endRef} />
           </div>
           {error ? (
             <p className="error-text" role="alert" data-testid="chat-error">
