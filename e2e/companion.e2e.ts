@@ -204,7 +204,7 @@ describe('the companion in the real window', () => {
     await browser.$('[data-testid="journals-manage"]').click();
     await browser.$('input[name="journal-title"]').setValue('Сад');
     await browser.$('button=Создать').click();
-    const nav = browser.$('nav a*=Сад');
+    const nav = browser.$('nav[aria-label="Дневники"]').$('a*=Сад');
     await nav.waitForDisplayed();
     await expectAccessible(browser, 'the journal manager');
     await browser.$('button[aria-label="Скрыть: Сад"]').click();
