@@ -7,6 +7,9 @@ import { DatabaseClient, DatabaseLifecycle } from './data/database-client';
 import { setErrorLocalizer } from './data/errors';
 import { GoalRepository } from './data/goals-repository';
 import { HabitRepository } from './data/habits-repository';
+import { DiaryRepository } from './data/diary-repository';
+import { JournalRepository } from './data/journals-repository';
+import { SupportChatRepository } from './data/chats-repository';
 import { hostServices } from './data/host-services';
 import { createQueryClient } from './data/query';
 import { SettingsRepository } from './data/settings-repository';
@@ -17,6 +20,8 @@ import { HostSyncKeyStore } from './data/sync-key-store';
 import { WRITE_JOB_DELAYS, writeTriggers } from './data/write-triggers';
 import { localizeError } from './i18n/error-texts';
 import { ApiClient, baseAddresses } from './service/api-client';
+import { AssistantClient } from './service/assistant-client';
+import { CrisisClient } from './service/crisis-client';
 import { DeviceSync } from './service/sync/device-sync';
 import { SessionStore } from './shell/session-store';
 
@@ -38,6 +43,14 @@ export const { useSetting, useSetSetting, useEffectiveTimeZone } =
 export const apiClient = new ApiClient({
   baseUrls: baseAddresses(buildConfig.apiBaseUrl ?? '', buildConfig.apiFallbackUrls ?? ''),
 });
+
+export const diaryRepository = new DiaryRepository(db);
+export const journalRepository = new JournalRepository(db);
+export const supportChatRepository = new SupportChatRepository(db);
+export const assistantClient = new AssistantClient(apiClient, {
+  signedIn: () => sessionStore.getState().session !== null,
+});
+export const crisisClient = new CrisisClient(apiClient, settingsRepository);
 
 export const sessionStore = new SessionStore({
   api: apiClient,

@@ -142,6 +142,8 @@ export class CalendarRepository {
     from: number | string,
     to: number | string,
     calendarIds?: readonly string[],
+    /** Only events linked to a goal (the mood links need no others, and expanding is costly). */
+    goalLinked = false,
   ): Promise<Occurrence[]> {
     const f = new Date(from).getTime();
     const t = new Date(to).getTime();
@@ -164,6 +166,7 @@ export class CalendarRepository {
       sql += ` AND calendar_id IN (${placeholders(calendarIds.length)})`;
       params.push(...calendarIds);
     }
+    if (goalLinked) sql += ' AND goal_id IS NOT NULL';
     sql += ' ORDER BY created_at ASC, id ASC';
     const rows = await this.db.query<SqlRow>(sql, params);
     return expandEvents(rows.map(eventFromRow), f, t);

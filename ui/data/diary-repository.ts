@@ -131,8 +131,10 @@ export class DiaryRepository extends TableRepository<DiaryEntry, Partial<DiaryEn
   /** "Связи настроения" over the 90 days ending `today`. */
   async moodLinks(today: string): Promise<MoodLink[]> {
     const { from, to } = moodLinkWindow(today);
-    const days = await this.daysBetween(from, to);
-    const workouts = await this.workoutDates(from, to);
+    const [days, workouts] = await Promise.all([
+      this.daysBetween(from, to),
+      this.workoutDates(from, to),
+    ]);
     return diaryMoodLinks(days, workouts);
   }
 }

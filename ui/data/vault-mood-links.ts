@@ -50,11 +50,11 @@ export function vaultDayTagSources(s: VaultSources): DayTagSource[] {
     async ({ from, to }) =>
       workoutDayTags((await s.health.activityDates(from, to)).map((date) => ({ date }))),
     async ({ from, to }) => {
-      const [rows, rates, currency] = [
-        await s.finance.listTransactions({ from, to, kind: 'expense' }),
-        await s.finance.fxTable(),
-        await s.mainCurrency(),
-      ];
+      const [rows, rates, currency] = await Promise.all([
+        s.finance.listTransactions({ from, to, kind: 'expense' }),
+        s.finance.fxTable(),
+        s.mainCurrency(),
+      ]);
       if (!isCurrency(currency)) return new Map();
       const expenses = rows.flatMap((r) => {
         if (!isCurrency(r.currency)) return [];
@@ -75,6 +75,8 @@ export function vaultDayTagSources(s: VaultSources): DayTagSource[] {
       const occurrences = await s.calendar.occurrences(
         `${addDays(from, -1)}T00:00:00.000Z`,
         `${addDays(to, 2)}T00:00:00.000Z`,
+        undefined,
+        true,
       );
       return goalEventDayTags(
         occurrences.map((o) => ({
@@ -97,8 +99,10 @@ export async function vaultMoodLinks(
   zone: string,
 ): Promise<MoodLink[]> {
   const range = { ...moodLinkWindow(today), zone };
-  const days = await diary.daysBetween(range.from, range.to);
-  const maps: DayTags[] = [];
-  for (const source of sources) maps.push(await source(range));
+  // The reads go out together; the host answers them in turn without waiting on the interface.
+  const [days, maps] = await Promise.all([
+    diary.daysBetween(range.from, range.to),
+    Promise.all(sources.map((source) => source(range))),
+  ]);
   return derivedMoodLinks(days, mergeDayTags(maps));
 }

@@ -43,7 +43,10 @@ const EXPECTED: Record<string, string> = {
     'prompts.travel.p6 prompts.travel.p7 prompts.travel.p8 prompts.custom.p1 ' +
     'prompts.custom.p2 prompts.custom.p3 prompts.custom.p4 prompts.custom.p5 ' +
     'prompts.custom.p6 prompts.custom.p7 prompts.custom.p8 suggest.relationships ' +
-    'suggest.friends suggest.travel suggest.custom',
+    'suggest.friends suggest.travel suggest.custom entries remove notFound icons.heart ' +
+    'icons.users icons.plane icons.book icons.star icons.moon icons.sun icons.leaf ' +
+    'icons.brain icons.sparkles icons.palette icons.music icons.camera icons.dumbbell ' +
+    'icons.briefcase',
   daySummary:
     'button title text finish events moveTitle nothingLeft moveButton moved learnedTitle ' +
     'learnedLabel learnedHint learnedPrefix mood goalsTitle goals saved',
@@ -225,14 +228,15 @@ const EXPECTED: Record<string, string> = {
     'chat.inputPh chat.enterHint chat.starters chat.s1 chat.s2 chat.s3 chat.privacyShort ' +
     'chat.more chat.back chat.title chat.hint chat.label chat.placeholder chat.send ' +
     'chat.typing chat.clear chat.offline chat.error chat.privacy chat.history chat.empty ' +
-    'chat.delete chat.deleteConfirm chat.deleted chat.messages title warningTitle ' +
+    'chat.delete chat.deleteConfirm chat.deleted chat.messages chat.rename title warningTitle ' +
     'warningText warningOk banner helpNow newEntry placeholder mood moodValue moods.1 ' +
     'moods.2 moods.3 moods.4 moods.5 emotions addEmotion addEmotionButton save saved ' +
     'empty fromBot deleteEntry chart days noChart tags addTag promptTitle promptAnswer ' +
     'promptOther promptSkip links linksHint linksEmpty linkUp linkDown linkDays localOnly ' +
     'crisis.title crisis.text crisis.country crisis.countries.RU crisis.countries.BY ' +
     'crisis.countries.PL crisis.countries.OTHER crisis.fallback crisis.unverified ' +
-    'crisis.checked crisis.call',
+    'crisis.checked crisis.call entries addTagButton vault.title vault.hint vault.habit ' +
+    'vault.workout vault.spending_high vault.task_done vault.goal_event',
   donation:
     'banner support close title free country method card cardRu cardBy usdt network ' +
     'networks.tron networks.bsc networks.eth cheaper next copy copied cardNumber bank ' +
@@ -342,7 +346,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1665);
+    expect(expectedKeys).toHaveLength(1693);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -5,6 +5,7 @@ import { accountSection } from './account/section';
 import { goalsSection } from './goals/section';
 import { tasksSection } from './tasks/section';
 import { habitsSection } from './habits/section';
+import { supportSection } from './support/section';
 import { createSectionRegistry, type SectionEntry } from './registry';
 
 /** A section whose screens are not built yet: menu entry, picture and the "soon" page. */
@@ -26,7 +27,7 @@ export const SECTIONS = createSectionRegistry([
   soon('finance', 'M3 7h18v12H3zM3 11h18M7 15h3'),
   soon('calendar', 'M4 6h16v14H4zM4 10h16M8 3v4M16 3v4'),
   soon('business', 'M4 8h16v11H4zM9 8V5h6v3M4 13h16'),
-  soon('support', 'M5 5h14v10H9l-4 4z'),
+  supportSection,
   accountSection,
 ]);
 

@@ -10,6 +10,12 @@ export interface SectionPageProps {
   state: SessionState;
 }
 
+/** A page of a section beyond its main one (a journal's page), on a route of its own. */
+export interface SectionRoute {
+  path: string;
+  page: ComponentType<SectionPageProps>;
+}
+
 export interface SectionEntry {
   /** Stable id: stored in `ui.hidden_sections`, used in test ids (`nav-<id>`). */
   id: string;
@@ -25,6 +31,8 @@ export interface SectionEntry {
   alwaysVisible?: boolean;
   /** The page; may be a `React.lazy` component. Without one the shell shows "soon". */
   page?: ComponentType<SectionPageProps>;
+  /** Further pages on routes of their own; not in the menu. */
+  routes?: readonly SectionRoute[];
   /** Mounted once beside every page (a dialog such as the monthly review); may be lazy. */
   globals?: readonly ComponentType[];
   /** Cards the section offers to Today; read by Today's page once it exists. */
@@ -40,6 +48,11 @@ export function createSectionRegistry(entries: readonly SectionEntry[]): readonl
     if (paths.has(entry.path)) throw new Error(`section path "${entry.path}" is registered twice`);
     ids.add(entry.id);
     paths.add(entry.path);
+    for (const route of entry.routes ?? []) {
+      if (paths.has(route.path))
+        throw new Error(`section path "${route.path}" is registered twice`);
+      paths.add(route.path);
+    }
   }
   return Object.freeze([...entries]);
 }

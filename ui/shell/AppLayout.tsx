@@ -3,13 +3,14 @@
 
 import { useQuery } from '@tanstack/react-query';
 import { Fragment, Suspense, useEffect, useRef, useState } from 'react';
-import { HashRouter, NavLink, Route, Routes, useParams } from 'react-router';
+import { HashRouter, NavLink, Route, Routes } from 'react-router';
 import { EmptyState } from '../components/EmptyState';
 import { hasUnsavedChanges, UnsavedChangesDialog } from '../components/unsaved';
 import { journalsKeys } from '../data/query';
 import { todayIn } from '../data/runtime';
-import { useI18n, type TranslationKey } from '../i18n';
+import { useI18n } from '../i18n';
 import { SectionIcon } from './icons';
+import { journalIconPath } from './journal-icons';
 import { dialogOpen, useGuardedNavigate } from './navigation';
 import { BotWelcome, CommandPalette, Onboarding, UpdateNotice } from './Overlays';
 import { PageFrame } from './PageFrame';
@@ -32,25 +33,8 @@ function SectionPlaceholder({ section }: { section: Section }) {
   );
 }
 
-function JournalPlaceholder() {
-  const { t, builtinName } = useI18n();
-  const { id } = useParams();
-  const journals = useQuery({
-    queryKey: journalsKeys.key('sidebar'),
-    queryFn: () => shellRepository.visibleJournals(),
-  });
-  const journal = journals.data?.find((j) => j.id === id);
-  const kind = journal?.kind === 'custom' || !journal ? 'journal' : journal.kind;
-  return (
-    <PageFrame
-      picture={kind}
-      title={journal ? builtinName(journal.title) : t('journals.title')}
-      motto={t(`hero.${kind}` as TranslationKey)}
-    >
-      <EmptyState title={t('common.soon')} text={t('common.soonText')} />
-    </PageFrame>
-  );
-}
+const JOURNALS_GEAR =
+  'M12 15a3 3 0 1 0 0-6 3 3 0 0 0 0 6ZM19.4 15a1.7 1.7 0 0 0 .3 1.8l.1.1a2 2 0 1 1-2.8 2.8l-.1-.1a1.7 1.7 0 0 0-2.9 1.2V21a2 2 0 1 1-4 0v-.1a1.7 1.7 0 0 0-2.9-1.2l-.1.1a2 2 0 1 1-2.8-2.8l.1-.1A1.7 1.7 0 0 0 3 15.1H3a2 2 0 1 1 0-4h.1a1.7 1.7 0 0 0 1.2-2.9l-.1-.1a2 2 0 1 1 2.8-2.8l.1.1A1.7 1.7 0 0 0 9 4.6V4.5a2 2 0 1 1 4 0v.1a1.7 1.7 0 0 0 2.9 1.2l.1-.1a2 2 0 1 1 2.8 2.8l-.1.1a1.7 1.7 0 0 0 1.2 2.9h.1a2 2 0 1 1 0 4h-.1a1.7 1.7 0 0 0-1.5.5Z';
 
 function ThemeSwitch() {
   const { t } = useI18n();
@@ -130,13 +114,26 @@ function Sidebar({
       </nav>
       <h4>
         {t('journals.title')}
-        <button type="button" className="link" title={t('common.soonText')} disabled>
-          {t('journals.manage')}
-        </button>
+        <NavLink
+          to="/journals"
+          className="link"
+          data-testid="journals-manage"
+          aria-label={t('journals.manage')}
+          title={t('journals.manage')}
+          onClick={onNavigate}
+        >
+          <SectionIcon path={JOURNALS_GEAR} />
+        </NavLink>
       </h4>
-      <nav>
+      <nav aria-label={t('journals.title')}>
         {(journals.data ?? []).map((j) => (
-          <NavLink key={j.id} to={`/journal/${j.id}`} onClick={guard(`/journal/${j.id}`)}>
+          <NavLink
+            key={j.id}
+            to={`/journal/${j.id}`}
+            data-testid={`nav-journal-${j.id}`}
+            onClick={guard(`/journal/${j.id}`)}
+          >
+            <SectionIcon path={journalIconPath(j.icon)} />
             {builtinName(j.title)}
           </NavLink>
         ))}
@@ -263,7 +260,19 @@ function Layout({ state }: { state: SessionState }) {
               }
             />
           ))}
-          <Route path="/journal/:id" element={<JournalPlaceholder />} />
+          {SECTIONS.flatMap((s) =>
+            (s.routes ?? []).map((r) => (
+              <Route
+                key={r.path}
+                path={r.path}
+                element={
+                  <Suspense fallback={<p className="muted">{t('common.loading')}</p>}>
+                    <r.page state={state} />
+                  </Suspense>
+                }
+              />
+            )),
+          )}
           <Route path="*" element={<SectionPlaceholder section={SECTIONS[0] as Section} />} />
         </Routes>
       </main>
