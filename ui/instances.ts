@@ -6,6 +6,8 @@ import { buildConfig } from './config';
 import { DatabaseClient, DatabaseLifecycle } from './data/database-client';
 import { setErrorLocalizer } from './data/errors';
 import { GoalRepository } from './data/goals-repository';
+import { FoodRepository } from './data/health-food-repository';
+import { HealthRepository } from './data/health-repository';
 import { hostServices } from './data/host-services';
 import { createQueryClient } from './data/query';
 import { SettingsRepository } from './data/settings-repository';
@@ -26,6 +28,8 @@ export const queryClient = createQueryClient();
 
 export const settingsRepository = new SettingsRepository(db);
 export const goalRepository = new GoalRepository(db);
+export const healthRepository = new HealthRepository(db);
+export const foodRepository = new FoodRepository(db);
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =
