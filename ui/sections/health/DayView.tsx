@@ -21,9 +21,9 @@ import { useHealthMutation, useProfile } from './health-hooks';
 // The dialog opens by itself once per run of the program while the profile is incomplete.
 let profileOffered = false;
 
-/** For tests: the next page behaves as after a fresh start. */
-export function resetProfileOffer(): void {
-  profileOffered = false;
+/** For tests: whether the dialog has already been offered in this run. */
+export function setProfileOffered(offered: boolean): void {
+  profileOffered = offered;
 }
 
 export function DayView({

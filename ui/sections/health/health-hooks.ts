@@ -1,11 +1,12 @@
 // The health queries and mutations; every write refreshes everything under "health".
 
 import { keepPreviousData, useMutation, useQuery } from '@tanstack/react-query';
-import { chartFrom, dailyKcalTarget, productTranslator, weightChartFrom } from '@core/health';
+import { chartFrom, productTranslator, weightChartFrom } from '@core/health';
 import type { Language } from '@core/format/language';
 import { healthKeys } from '../../data/query';
 import { portionName } from '../../i18n';
 import { foodRepository, healthRepository } from '../../instances';
+import { loadFoodDay, loadKcalChart } from './health-loads';
 
 export function useProfile() {
   return useQuery({
@@ -18,14 +19,7 @@ export function useProfile() {
 export function useFoodDay(date: string) {
   return useQuery({
     queryKey: healthKeys.key('food-day', date),
-    queryFn: async () => {
-      const [entries, summary, target] = await Promise.all([
-        foodRepository.listFood(date),
-        foodRepository.daySummary(date),
-        healthRepository.kcalTarget(date),
-      ]);
-      return { entries, summary, target };
-    },
+    queryFn: () => loadFoodDay(foodRepository, healthRepository, date),
   });
 }
 
@@ -116,17 +110,8 @@ export function useWeightChart(today: string, months: number) {
 export function useKcalChart(today: string) {
   return useQuery({
     queryKey: healthKeys.key('chart-kcal', today),
-    queryFn: () => loadKcalChart(today),
+    queryFn: () => loadKcalChart(foodRepository, healthRepository, today),
   });
-}
-
-export async function loadKcalChart(today: string) {
-  const [days, profile, kg] = await Promise.all([
-    foodRepository.kcalByDay(chartFrom(today), today),
-    healthRepository.getProfile(),
-    healthRepository.weightOn(today),
-  ]);
-  return { days, target: dailyKcalTarget(profile, kg, today) };
 }
 
 export function useWaterChart(today: string) {
