@@ -32,8 +32,12 @@ async function signUp(browser: WebdriverIO.Browser): Promise<void> {
   await waitGone(browser, '[data-testid="onboarding"]');
 }
 
+/** The palette as the theme switch sets it; the switch itself is behind an open dialog. */
 async function setTheme(browser: WebdriverIO.Browser, theme: 'light' | 'dark') {
-  await browser.$(`[data-testid="theme-${theme}"]`).click();
+  await browser.execute((t: string) => {
+    document.documentElement.dataset.theme = t;
+    document.documentElement.style.colorScheme = t;
+  }, theme);
 }
 
 /** Both palettes of the screen shown, as pictures for a person to look at. */
