@@ -12,6 +12,7 @@ import {
   type Per100,
   type Product,
 } from '@core/health';
+import { formatNumber } from '@core/format/number';
 import { errorText } from '../../data/errors';
 import { useI18n, useT } from '../../i18n';
 import { FormField } from '../../components/FormField';
@@ -120,6 +121,23 @@ export function AddFoodDialog({
           />
         )}
       </FormField>
+      {picked.kind === 'product' && picked.product.portion_g ? (
+        <div className="health-buttons" role="group" aria-label={t('health.food.portions')}>
+          {[1, 2].map((n) => (
+            <button
+              key={n}
+              type="button"
+              onClick={() => setGrams(String(n * (picked.product.portion_g ?? 0)))}
+            >
+              {t('health.food.portionOf', {
+                n,
+                name: picked.product.portion_name ?? '',
+                g: formatNumber(n * (picked.product.portion_g ?? 0)),
+              })}
+            </button>
+          ))}
+        </div>
+      ) : null}
       <p className="health-live" aria-live="polite" data-testid="health-grams-result">
         {gramsCheck.ok ? resultLine(t, nutrientsFor(per100, gramsCheck.grams)) : '—'}
       </p>

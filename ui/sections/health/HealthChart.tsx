@@ -62,7 +62,8 @@ function dataset(s: Series): ChartDataset<'bar' | 'line', (number | null)[]> {
     backgroundColor: color,
     borderDash: s.dashed ? [6, 4] : undefined,
     borderWidth: 2,
-    pointRadius: s.kind === 'points' ? 4 : s.dashed ? 0 : 2,
+    // A guide line over a single day has no length: its one point shows it.
+    pointRadius: s.kind === 'points' ? 4 : s.dashed && s.data.length > 1 ? 0 : 2,
     showLine: s.kind !== 'points',
     spanGaps: true,
     tension: 0,

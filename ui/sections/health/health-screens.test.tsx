@@ -19,9 +19,10 @@ import {
 } from '../../data/testing/bridge-cli-transport';
 import { WriteTriggers } from '../../data/write-triggers';
 import { Toaster } from '../../components/toasts';
-import { db, healthRepository } from '../../instances';
+import { db, foodRepository, healthRepository } from '../../instances';
 import { DayView, setProfileOffered } from './DayView';
 import { ChartsView } from './ChartsView';
+import { HealthPage } from './HealthPage';
 
 const storeReady = await bridgeCliStoreReady();
 
@@ -261,5 +262,70 @@ describe.skipIf(!storeReady)('health screens through bridge-cli (needs the store
         .getAllByRole('row')
         .map((r) => r.textContent),
     ).toEqual(['ДатаИзмеренияСреднее за 7 дней', '10.067980', '09.068180,5', '08.068080']);
+  });
+
+  it('moves an entry by dropping it on the previous day and on another meal', async () => {
+    await foodRepository.addQuickFood(DAY, 'lunch', {
+      title: 'Суп',
+      kcal: 200,
+      grams: null,
+      protein: null,
+      fat: null,
+      carbs: null,
+    });
+    await foodRepository.addQuickFood(DAY, 'lunch', {
+      title: 'Компот',
+      kcal: 90,
+      grams: null,
+      protein: null,
+      fat: null,
+      carbs: null,
+    });
+    renderWithCache(day());
+    const lunch = await screen.findByTestId('health-meal-lunch');
+    // A stand-in for the browser's drag data, shared by the drag and the drop.
+    const store = new Map<string, string>();
+    const dataTransfer = {
+      setData: (k: string, v: string) => store.set(k, v),
+      getData: (k: string) => store.get(k) ?? '',
+      get types() {
+        return [...store.keys()];
+      },
+      effectAllowed: 'all',
+      dropEffect: 'none',
+    };
+    const drag = (what: HTMLElement, to: HTMLElement) => {
+      store.clear();
+      fireEvent.dragStart(what.closest('li')!, { dataTransfer });
+      fireEvent.dragOver(to, { dataTransfer });
+      fireEvent.drop(to, { dataTransfer });
+    };
+    drag(await within(lunch).findByText('Суп'), screen.getByTestId('health-prev-day'));
+    expect(await screen.findByText('Перенесено на 1 июня')).toBeTruthy();
+    drag(within(lunch).getByText('Компот'), screen.getByTestId('health-meal-dinner'));
+    await waitFor(() =>
+      expect(within(screen.getByTestId('health-meal-dinner')).getByText('Компот')).toBeTruthy(),
+    );
+    expect(await db.query('SELECT title, date, meal FROM health_food ORDER BY title')).toEqual([
+      { title: 'Компот', date: DAY, meal: 'dinner' },
+      { title: 'Суп', date: '2025-06-01', meal: 'lunch' },
+    ]);
+  });
+
+  it('keeps the modules hidden in the settings out of the page', async () => {
+    await db.execute(
+      'INSERT INTO settings (key, value) VALUES (\'health.hidden_modules\', \'["food","water"]\')',
+    );
+    renderWithCache(<HealthPage />);
+    await screen.findByTestId('health-workouts');
+    await screen.findByTestId('health-vitals');
+    expect(screen.queryByTestId('health-water')).toBeNull();
+    expect(screen.queryByTestId('health-summary')).toBeNull();
+    expect(screen.queryByTestId('health-profile')).toBeNull();
+    expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual([
+      'День',
+      'Графики',
+      'Виды нагрузок',
+    ]);
   });
 });
