@@ -43,6 +43,8 @@ async function setTheme(browser: WebdriverIO.Browser, theme: 'light' | 'dark') {
 /** Both palettes of the screen shown, as pictures for a person to look at. */
 async function shots(browser: WebdriverIO.Browser, name: string) {
   await setTheme(browser, 'light');
+  // The picture is taken from the last painted frame: give the new palette a moment.
+  await browser.pause(150);
   await shot(`health-${name}-light`);
   await setTheme(browser, 'dark');
   await browser.pause(150);
