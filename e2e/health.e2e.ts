@@ -44,10 +44,10 @@ async function setTheme(browser: WebdriverIO.Browser, theme: 'light' | 'dark') {
 async function shots(browser: WebdriverIO.Browser, name: string) {
   await setTheme(browser, 'light');
   // The picture is taken from the last painted frame: give the new palette a moment.
-  await browser.pause(150);
+  await browser.pause(400);
   await shot(`health-${name}-light`);
   await setTheme(browser, 'dark');
-  await browser.pause(150);
+  await browser.pause(400);
   await shot(`health-${name}-dark`);
   await setTheme(browser, 'light');
 }
