@@ -10,6 +10,8 @@ import { HabitRepository } from './data/habits-repository';
 import { DiaryRepository } from './data/diary-repository';
 import { JournalRepository } from './data/journals-repository';
 import { SupportChatRepository } from './data/chats-repository';
+import { FoodRepository } from './data/health-food-repository';
+import { HealthRepository } from './data/health-repository';
 import { hostServices } from './data/host-services';
 import { createQueryClient } from './data/query';
 import { SettingsRepository } from './data/settings-repository';
@@ -35,6 +37,8 @@ export const settingsRepository = new SettingsRepository(db);
 export const goalRepository = new GoalRepository(db);
 export const taskRepository = new TaskRepository(db);
 export const habitRepository = new HabitRepository(db);
+export const healthRepository = new HealthRepository(db);
+export const foodRepository = new FoodRepository(db);
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =

@@ -130,6 +130,73 @@ const EXACT: Readonly<Record<string, Translated | TranslationKey>> = {
     pl: 'Nie znaleziono wpisu',
     de: 'Eintrag nicht gefunden',
   },
+  // Health.
+  'Продукт не найден': {
+    en: 'Product not found',
+    pl: 'Nie znaleziono produktu',
+    de: 'Produkt nicht gefunden',
+  },
+  'Встроенный продукт нельзя изменить': {
+    en: 'A built-in product cannot be changed',
+    pl: 'Wbudowanego produktu nie można zmienić',
+    de: 'Ein eingebautes Produkt kann nicht geändert werden',
+  },
+  'Встроенный продукт нельзя архивировать': {
+    en: 'A built-in product cannot be archived',
+    pl: 'Wbudowanego produktu nie można zarchiwizować',
+    de: 'Ein eingebautes Produkt kann nicht archiviert werden',
+  },
+  'Блюдо не найдено': {
+    en: 'Dish not found',
+    pl: 'Nie znaleziono dania',
+    de: 'Gericht nicht gefunden',
+  },
+  'Вид нагрузки не найден': {
+    en: 'Workout type not found',
+    pl: 'Nie znaleziono rodzaju treningu',
+    de: 'Trainingsart nicht gefunden',
+  },
+  'Проверьте вес: больше 0 и не больше 400 кг.': {
+    en: 'Check the weight: above 0 and at most 400 kg.',
+    pl: 'Sprawdź wagę: więcej niż 0 i nie więcej niż 400 kg.',
+    de: 'Prüfe das Gewicht: über 0 und höchstens 400 kg.',
+  },
+  'Порция воды — от 1 до 5000 мл.': {
+    en: 'A portion of water is 1 to 5000 ml.',
+    pl: 'Porcja wody to od 1 do 5000 ml.',
+    de: 'Eine Portion Wasser hat 1 bis 5000 ml.',
+  },
+  'Проверьте значения: давление 50–300 / 30–200, пульс 20–250.': 'health.vitals.badRange',
+  'Проверьте вес: больше 0 г.': {
+    en: 'Check the weight: more than 0 g.',
+    pl: 'Sprawdź wagę: więcej niż 0 g.',
+    de: 'Prüfe das Gewicht: mehr als 0 g.',
+  },
+  'Проверьте продукт: нужны название и калории не меньше 0.': {
+    en: 'Check the product: it needs a name and calories of 0 or more.',
+    pl: 'Sprawdź produkt: potrzebne są nazwa i kalorie nie mniejsze niż 0.',
+    de: 'Prüfe das Produkt: Es braucht einen Namen und mindestens 0 kcal.',
+  },
+  'Проверьте блюдо: нужны название и состав с весом больше 0 г.': {
+    en: 'Check the dish: it needs a name and ingredients weighing more than 0 g.',
+    pl: 'Sprawdź danie: potrzebne są nazwa i składniki o wadze większej niż 0 g.',
+    de: 'Prüfe das Gericht: Es braucht einen Namen und Zutaten mit mehr als 0 g.',
+  },
+  'Проверьте калории: не меньше 0.': {
+    en: 'Check the calories: 0 or more.',
+    pl: 'Sprawdź kalorie: nie mniej niż 0.',
+    de: 'Prüfe die Kalorien: 0 oder mehr.',
+  },
+  'Проверьте тренировку: числа не могут быть отрицательными.': {
+    en: 'Check the workout: numbers cannot be negative.',
+    pl: 'Sprawdź trening: liczby nie mogą być ujemne.',
+    de: 'Prüfe das Training: Zahlen dürfen nicht negativ sein.',
+  },
+  'Интенсивность — от 0 до 20 MET.': {
+    en: 'Intensity is 0 to 20 MET.',
+    pl: 'Intensywność to od 0 do 20 MET.',
+    de: 'Die Intensität liegt zwischen 0 und 20 MET.',
+  },
   // The service.
   'Сессия истекла — войдите снова': {
     en: 'Your session has expired — sign in again',

@@ -6,6 +6,7 @@ import { goalsSection } from './goals/section';
 import { tasksSection } from './tasks/section';
 import { habitsSection } from './habits/section';
 import { supportSection } from './support/section';
+import { healthSection } from './health/section';
 import { createSectionRegistry, type SectionEntry } from './registry';
 
 /** A section whose screens are not built yet: menu entry, picture and the "soon" page. */
@@ -23,7 +24,7 @@ export const SECTIONS = createSectionRegistry([
   goalsSection,
   tasksSection,
   habitsSection,
-  soon('health', 'M12 20s-7-4.4-7-10a4 4 0 0 1 7-2.6A4 4 0 0 1 19 10c0 5.6-7 10-7 10Z'),
+  healthSection,
   soon('finance', 'M3 7h18v12H3zM3 11h18M7 15h3'),
   soon('calendar', 'M4 6h16v14H4zM4 10h16M8 3v4M16 3v4'),
   soon('business', 'M4 8h16v11H4zM9 8V5h6v3M4 13h16'),

@@ -1,0 +1,88 @@
+// An own kind of workout: its name and the intensity whose preset MET it stores.
+
+import { useState } from 'react';
+import { INTENSITY_MET, nearestIntensity, type ActivityType, type Intensity } from '@core/health';
+import { normalizeText } from '@core/text';
+import { errorText } from '../../data/errors';
+import { useT } from '../../i18n';
+import { FormField } from '../../components/FormField';
+import { Modal } from '../../components/Modal';
+import { SelectField } from '../../components/SelectField';
+import { showToast } from '../../components/toasts';
+import { healthRepository } from '../../instances';
+import { useHealthMutation } from './health-hooks';
+
+const INTENSITIES: readonly Intensity[] = ['light', 'moderate', 'vigorous'];
+
+export function KindDialog({ kind, onClose }: { kind: ActivityType | null; onClose: () => void }) {
+  const t = useT();
+  const [name, setName] = useState(kind?.name ?? '');
+  const [intensity, setIntensity] = useState<Intensity>(
+    kind ? nearestIntensity(kind.met) : 'moderate',
+  );
+  const [failure, setFailure] = useState<string | null>(null);
+  const save = useHealthMutation(async () => {
+    const met = INTENSITY_MET[intensity];
+    if (kind) await healthRepository.updateActivityType(kind.id, { name, met });
+    else await healthRepository.createActivityType(name, met);
+  });
+  const ready = normalizeText(name) !== '';
+
+  return (
+    <Modal
+      title={kind ? t('health.activity.kinds.rename') : t('health.activity.kinds.add')}
+      onClose={save.isPending ? undefined : onClose}
+    >
+      <form
+        className="health-form"
+        onSubmit={(e) => {
+          e.preventDefault();
+          if (!ready) return;
+          setFailure(null);
+          save.mutate(undefined, {
+            onSuccess: () => {
+              showToast(t('health.saved'));
+              onClose();
+            },
+            onError: (error) => setFailure(errorText(error)),
+          });
+        }}
+      >
+        <FormField label={t('health.activity.typeName')}>
+          {(control) => (
+            <input
+              {...control}
+              name="kind-name"
+              placeholder={t('health.activity.typeNameHint')}
+              value={name}
+              onChange={(e) => setName(e.target.value)}
+            />
+          )}
+        </FormField>
+        <SelectField
+          label={t('health.activity.intensity')}
+          name="intensity"
+          value={intensity}
+          options={INTENSITIES.map((i) => ({
+            value: i,
+            label: t(`health.activity.intensities.${i}`),
+          }))}
+          onChange={setIntensity}
+        />
+        {failure ? (
+          <p className="error-text" role="alert">
+            {failure}
+          </p>
+        ) : null}
+        <div className="actions">
+          <button type="button" onClick={onClose} disabled={save.isPending}>
+            {t('common.cancel')}
+          </button>
+          <button type="submit" className="primary" disabled={!ready || save.isPending}>
+            {t('common.save')}
+          </button>
+        </div>
+      </form>
+    </Modal>
+  );
+}
