@@ -5,6 +5,9 @@
 import { buildConfig } from './config';
 import { DatabaseClient, DatabaseLifecycle } from './data/database-client';
 import { setErrorLocalizer } from './data/errors';
+import { StatementImport } from './data/finance-import';
+import { RecurringRepository } from './data/finance-recurring-repository';
+import { FinanceRepository } from './data/finance-repository';
 import { GoalRepository } from './data/goals-repository';
 import { hostServices } from './data/host-services';
 import { createQueryClient } from './data/query';
@@ -26,6 +29,9 @@ export const queryClient = createQueryClient();
 
 export const settingsRepository = new SettingsRepository(db);
 export const goalRepository = new GoalRepository(db);
+export const financeRepository = new FinanceRepository(db);
+export const recurringRepository = new RecurringRepository(db, financeRepository);
+export const statementImport = new StatementImport(db, financeRepository, recurringRepository);
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =
