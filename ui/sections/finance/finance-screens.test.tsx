@@ -226,9 +226,9 @@ describe.skipIf(!storeReady)(
       expect(await within(dialog).findByText('«Netflix» → Развлечения')).toBeTruthy();
 
       // The rule reloads the preview; the button waits for it.
-    const run = within(dialog).getByRole('button', { name: 'Импортировать (5)' });
-    await waitFor(() => expect((run as HTMLButtonElement).disabled).toBe(false));
-    fireEvent.click(run);
+      const run = within(dialog).getByRole('button', { name: 'Импортировать (5)' });
+      await waitFor(() => expect((run as HTMLButtonElement).disabled).toBe(false));
+      fireEvent.click(run);
       expect(await screen.findByText('Внесено: 5, уже были: 0')).toBeTruthy();
       await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
       const stored = await db.query<{ category_id: string }>(
