@@ -32,6 +32,8 @@ const WARMUP = 5;
 const GOAL_RATIO = 1.5;
 const SCALE = Number(process.env.SAMPLE_BENCH_SCALE ?? 1);
 const MONTH = DEFAULT_SHAPE.today.slice(0, 7);
+// The report of the last whole month: the current one has only begun on the sample's today.
+const REPORT_MONTH = addMonths(MONTH, -1);
 
 // The rows the page reads, as bare SQL: the transactions of the period, every category, every rate.
 const BARE_TRANSACTIONS =
@@ -56,30 +58,33 @@ if (made) say(`sample vault: ${made.counts.fin_transactions ?? 0} transactions`)
 interface Case {
   name: string;
   first: string;
+  last: string;
   /** The page's read and computation; returns how many transactions it read. */
   page: (fin: FinanceRepository) => Promise<number>;
 }
 
 const CASES: Case[] = [
   {
-    name: `monthly report of ${MONTH}`,
-    first: addMonths(MONTH, -1),
+    name: `monthly report of ${REPORT_MONTH}`,
+    first: addMonths(REPORT_MONTH, -1),
+    last: REPORT_MONTH,
     page: async (fin) => {
       const [tx, categories, rates] = await Promise.all([
         fin.listTransactions({
-          from: monthFirstDay(addMonths(MONTH, -1)),
-          to: monthLastDay(MONTH),
+          from: monthFirstDay(addMonths(REPORT_MONTH, -1)),
+          to: monthLastDay(REPORT_MONTH),
         }),
         fin.listCategories(true),
         fin.fxTable(),
       ]);
-      monthReport(tx, MONTH, 'RUB', rates, parentMapping(categories));
+      monthReport(tx, REPORT_MONTH, 'RUB', rates, parentMapping(categories));
       return tx.length;
     },
   },
   {
     name: `twelve months ending ${MONTH}`,
     first: addMonths(MONTH, -11),
+    last: MONTH,
     page: async (fin) => {
       const [tx, , rates] = await Promise.all([
         fin.listTransactions({
@@ -112,7 +117,7 @@ describe.skipIf(!ready)('five-year sample vault: finance page', () => {
         for (const c of CASES) {
           const bareRead = () =>
             Promise.all([
-              db.query(BARE_TRANSACTIONS, [monthFirstDay(c.first), monthLastDay(MONTH)]),
+              db.query(BARE_TRANSACTIONS, [monthFirstDay(c.first), monthLastDay(c.last)]),
               db.query(BARE_CATEGORIES),
               db.query(BARE_RATES),
             ]).then(([tx]) => tx.length);

@@ -156,14 +156,14 @@ export function TransactionsTab({ base, main }: { base: FinanceBase; main: Curre
           ) : null}
           {days.map((date) => (
             <section key={date} className="fin-day" {...dropProps(date)}>
-              <h3 className="fin-day-head">
+              <h2 className="fin-day-head">
                 <span>{formatShortWeekdayDate(date, language)}</span>
                 {perDay.get(date)?.expense ? (
                   <span className="muted">
                     −{formatMoney(perDay.get(date)?.expense ?? 0, main)}
                   </span>
                 ) : null}
-              </h3>
+              </h2>
               <ul>
                 {rows
                   .filter((r) => r.date === date)
