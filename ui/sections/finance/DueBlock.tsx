@@ -1,24 +1,23 @@
-// "Ждут подтверждения": active recurring items whose date has come, entered or skipped with one
-// action each; several missed periods come back one at a time.
+// "Ждут подтверждения": active recurring items whose date has come, entered (with another amount
+// when it differed this time) or skipped with one action each; several missed periods come back
+// one at a time.
 
-import { dueItems, type FinCategory } from '@core/finance';
+import { useState } from 'react';
+import { dueItems, minorToInput, type FinCategory, type RecurringItem } from '@core/finance';
 import { formatDueDate } from '@core/format';
 import { showError, showToast } from '../../components/toasts';
 import { errorText } from '../../data/errors';
 import { useI18n } from '../../i18n';
 import { recurringRepository } from '../../instances';
 import { useFinanceMutation, useRecurring, useToday } from './finance-hooks';
-import { signedMoney } from './labels';
+import { checkAmount } from './labels';
 
 export function DueBlock({ categories }: { categories: FinCategory[] }) {
-  const { t, language } = useI18n();
+  const { t } = useI18n();
   const today = useToday();
   const items = useRecurring();
-  const confirm = useFinanceMutation((id: string) => recurringRepository.confirm(id));
-  const skip = useFinanceMutation((id: string) => recurringRepository.skip(id));
   const due = dueItems(items.data ?? [], today);
   if (due.length === 0 || categories.length === 0) return null;
-  const busy = confirm.isPending || skip.isPending;
   return (
     <section className="card fin-due" aria-labelledby="fin-due-title" data-testid="fin-due">
       <h2 id="fin-due-title" className="card-title">
@@ -26,42 +25,73 @@ export function DueBlock({ categories }: { categories: FinCategory[] }) {
       </h2>
       <ul>
         {due.map((item) => (
-          <li key={item.id} className="fin-row">
-            <span className="fin-row-text">
-              {item.title} · {formatDueDate(item.next_date, language)}
-            </span>
-            <span className="fin-row-amount">
-              {signedMoney(item.kind, item.amount_minor, item.currency)}
-            </span>
-            <span className="fin-row-actions">
-              <button
-                type="button"
-                className="primary"
-                disabled={busy}
-                aria-label={`${t('finance.recurring.confirm')}: ${item.title}`}
-                onClick={() =>
-                  confirm.mutate(item.id, {
-                    onSuccess: () => showToast(t('finance.recurring.confirmed')),
-                    onError: (error) => showError(errorText(error)),
-                  })
-                }
-              >
-                {t('finance.recurring.confirm')}
-              </button>
-              <button
-                type="button"
-                disabled={busy}
-                aria-label={`${t('finance.recurring.skip')}: ${item.title}`}
-                onClick={() =>
-                  skip.mutate(item.id, { onError: (error) => showError(errorText(error)) })
-                }
-              >
-                {t('finance.recurring.skip')}
-              </button>
-            </span>
-          </li>
+          <DueRow key={`${item.id}:${item.next_date}`} item={item} />
         ))}
       </ul>
     </section>
+  );
+}
+
+function DueRow({ item }: { item: RecurringItem }) {
+  const { t, language } = useI18n();
+  const [amount, setAmount] = useState(minorToInput(item.amount_minor, item.currency));
+  const onError = (error: Error) => showError(errorText(error));
+  const confirm = useFinanceMutation(
+    (minor: number) => recurringRepository.confirm(item.id, minor),
+    { onSuccess: () => showToast(t('finance.recurring.confirmed')), onError },
+  );
+  const skip = useFinanceMutation(() => recurringRepository.skip(item.id), { onError });
+  const busy = confirm.isPending || skip.isPending;
+  const onConfirm = () => {
+    const checked = checkAmount(t, amount, item.currency);
+    if (checked.minor === null) {
+      showError(checked.error);
+      return;
+    }
+    confirm.mutate(checked.minor);
+  };
+  return (
+    <li className="fin-row">
+      <span className="fin-row-text">
+        {item.title} · {formatDueDate(item.next_date, language)}
+      </span>
+      <span className="fin-row-amount">
+        <span className="row">
+          {item.kind === 'income' ? '+' : '−'}
+          <input
+            className="fin-due-amount"
+            name="dueAmount"
+            inputMode="decimal"
+            autoComplete="off"
+            aria-label={`${t('finance.amount')}, ${item.currency}: ${item.title}`}
+            value={amount}
+            onChange={(e) => setAmount(e.target.value)}
+            onKeyDown={(e) => {
+              if (e.key === 'Enter') onConfirm();
+            }}
+          />
+          {item.currency}
+        </span>
+      </span>
+      <span className="fin-row-actions">
+        <button
+          type="button"
+          className="primary"
+          disabled={busy}
+          aria-label={`${t('finance.recurring.confirm')}: ${item.title}`}
+          onClick={onConfirm}
+        >
+          {t('finance.recurring.confirm')}
+        </button>
+        <button
+          type="button"
+          disabled={busy}
+          aria-label={`${t('finance.recurring.skip')}: ${item.title}`}
+          onClick={() => skip.mutate(undefined)}
+        >
+          {t('finance.recurring.skip')}
+        </button>
+      </span>
+    </li>
   );
 }

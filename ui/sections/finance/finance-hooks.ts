@@ -102,11 +102,19 @@ export function useRules() {
   });
 }
 
-/** A finance write; on success finance, the Today card and goals that follow money reload. */
-export function useFinanceMutation<V, R>(mutationFn: (variables: V) => Promise<R>) {
+/**
+ * A finance write; on success finance, the Today card and goals that follow money reload. The
+ * callbacks given here run even when the write's own row has left the screen meanwhile (a due
+ * payment once entered), unlike those given to `mutate`.
+ */
+export function useFinanceMutation<V, R>(
+  mutationFn: (variables: V) => Promise<R>,
+  callbacks: { onSuccess?: (result: R) => void; onError?: (error: Error) => void } = {},
+) {
   return useMutation<R, Error, V>({
     mutationFn,
     meta: { invalidates: ['finance', 'today', 'goals'] },
+    ...callbacks,
   });
 }
 

@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   cleanup,
   configure,
@@ -21,7 +21,7 @@ import {
 } from '../../data/testing/bridge-cli-transport';
 import { WriteTriggers } from '../../data/write-triggers';
 import { Toaster } from '../../components/toasts';
-import { db, financeRepository, settingsRepository } from '../../instances';
+import { apiClient, db, financeRepository, settingsRepository } from '../../instances';
 import { FinancePage } from './FinancePage';
 
 const storeReady = await bridgeCliStoreReady();
@@ -48,6 +48,9 @@ describe.skipIf(!storeReady)(
 
     beforeAll(async () => {
       vault = await openTestVault('finance-screens');
+      // The rates of each case are its own: the download on opening fails, silently, as it
+      // does offline (a stand-in another suite left on the port would otherwise answer).
+      vi.spyOn(apiClient, 'raw').mockRejectedValue(new Error('offline'));
     });
     afterAll(async () => vault?.close());
     beforeEach(async () => {
@@ -303,7 +306,11 @@ describe.skipIf(!storeReady)(
       await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
       expect(plain((await screen.findByText(/В месяц: ≈/)).textContent)).toContain('600,00 ₽');
 
+      // This time it cost more: entered with the amount typed in the due block.
       const due = await screen.findByTestId('fin-due');
+      const dueAmount = within(due).getByLabelText('Сумма, RUB: Интернет') as HTMLInputElement;
+      expect(dueAmount.value).toBe('600');
+      fireEvent.change(dueAmount, { target: { value: '650,50' } });
       fireEvent.click(within(due).getByRole('button', { name: 'Внести: Интернет' }));
       expect(await screen.findByText('Операция внесена')).toBeTruthy();
       await waitFor(() => expect(screen.queryByTestId('fin-due')).toBeNull());
@@ -311,7 +318,7 @@ describe.skipIf(!storeReady)(
         'SELECT origin_ref, date, amount_minor FROM fin_transactions',
       );
       expect(rows).toEqual([
-        { origin_ref: expect.stringMatching(/^rec:.+:/), date: today, amount_minor: 60000 },
+        { origin_ref: expect.stringMatching(/^rec:.+:/), date: today, amount_minor: 65050 },
       ]);
     });
   },

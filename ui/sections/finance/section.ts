@@ -11,4 +11,5 @@ export const financeSection: SectionEntry = {
   picture: 'finance',
   icon: 'M3 7h18v12H3zM3 11h18M7 15h3',
   page: lazy(() => import('./FinancePage').then((m) => ({ default: m.FinancePage }))),
+  todayCards: [lazy(() => import('./MoneyCard').then((m) => ({ default: m.MoneyCard })))],
 };
