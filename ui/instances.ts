@@ -5,6 +5,9 @@
 import { buildConfig } from './config';
 import { DatabaseClient, DatabaseLifecycle } from './data/database-client';
 import { setErrorLocalizer } from './data/errors';
+import { StatementImport } from './data/finance-import';
+import { RecurringRepository } from './data/finance-recurring-repository';
+import { FinanceRepository } from './data/finance-repository';
 import { GoalRepository } from './data/goals-repository';
 import { HabitRepository } from './data/habits-repository';
 import { DiaryRepository } from './data/diary-repository';
@@ -39,6 +42,9 @@ export const taskRepository = new TaskRepository(db);
 export const habitRepository = new HabitRepository(db);
 export const healthRepository = new HealthRepository(db);
 export const foodRepository = new FoodRepository(db);
+export const financeRepository = new FinanceRepository(db);
+export const recurringRepository = new RecurringRepository(db, financeRepository);
+export const statementImport = new StatementImport(db, financeRepository, recurringRepository);
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =

@@ -182,7 +182,11 @@ const EXPECTED: Record<string, string> = {
     'import.noLines import.preview import.more import.run import.done import.rules ' +
     'import.rulesHint import.rulePattern import.addRule import.field.date ' +
     'import.field.amount import.field.income import.field.expense import.field.currency ' +
-    'import.field.description import.field.category recurring.text recurring.perMonth ' +
+    'import.field.description import.field.category import.readProblem.too_large ' +
+    'import.readProblem.not_statement import.readProblem.bad_xlsx import.readProblem.empty ' +
+    'import.summary import.rowProblem import.reason.bad_date import.reason.bad_amount ' +
+    'import.reason.zero_amount import.reason.no_amount import.reason.zero_minor ' +
+    'import.reason.no_category import.running recurring.text recurring.perMonth ' +
     'recurring.add recurring.empty recurring.emptyText recurring.due recurring.confirm ' +
     'recurring.confirmed recurring.skip recurring.next recurring.remindShort ' +
     'recurring.saved recurring.title recurring.titlePh recurring.kindLabel ' +
@@ -205,8 +209,9 @@ const EXPECTED: Record<string, string> = {
     'categories.color categories.icon categories.archive categories.unarchive ' +
     'categories.delete categories.rename categories.inUseTitle categories.inUseText ' +
     'categories.moveTo categories.moveAndDelete categories.hasChildren ' +
-    'categories.archived widget.empty widget.title widget.today widget.month ' +
-    'widget.balance',
+    'categories.archived categories.deleted categories.moved widget.empty widget.title ' +
+    'widget.today widget.month ' +
+    'widget.balance amountError.tooManyDecimals amountError.tooLarge',
   calendar:
     'overload.title overload.text title today prev next view views.day views.week ' +
     'views.month views.agenda newEvent editEvent allDay noGoal more noEvents dblClickHint ' +
@@ -346,7 +351,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1693);
+    expect(expectedKeys).toHaveLength(1710);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -2,6 +2,7 @@
 // See CONTEXT.md for what a section's folder holds and how it plugs in.
 
 import { accountSection } from './account/section';
+import { financeSection } from './finance/section';
 import { goalsSection } from './goals/section';
 import { tasksSection } from './tasks/section';
 import { habitsSection } from './habits/section';
@@ -25,7 +26,7 @@ export const SECTIONS = createSectionRegistry([
   tasksSection,
   habitsSection,
   healthSection,
-  soon('finance', 'M3 7h18v12H3zM3 11h18M7 15h3'),
+  financeSection,
   soon('calendar', 'M4 6h16v14H4zM4 10h16M8 3v4M16 3v4'),
   soon('business', 'M4 8h16v11H4zM9 8V5h6v3M4 13h16'),
   supportSection,

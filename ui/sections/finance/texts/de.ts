@@ -28,6 +28,23 @@ export const de: typeof ru = {
         description: 'Beschreibung',
         category: 'Kategorie der Bank',
       },
+      readProblem: {
+        too_large: 'die Datei ist größer als 10 MB — so sieht kein Kontoauszug aus',
+        not_statement: 'das ist kein Kontoauszug: nötig ist eine CSV-, TXT- oder XLSX-Datei',
+        bad_xlsx: 'die Excel-Datei ist beschädigt oder nicht als XLSX gespeichert',
+        empty: 'die Datei enthält keine Zeilen',
+      },
+      summary: 'Neu: {fresh}, schon importiert: {already}, nicht lesbar: {unreadable}',
+      rowProblem: 'Zeile {row}: {reason}',
+      reason: {
+        bad_date: 'das Datum ist nicht lesbar oder den Tag gibt es nicht',
+        bad_amount: 'der Betrag ist keine Zahl',
+        zero_amount: 'der Betrag ist null',
+        no_amount: 'kein Betrag',
+        zero_minor: 'der Betrag ist kleiner als die kleinste Einheit der Währung',
+        no_category: 'keine Kategorie dieser Art',
+      },
+      running: 'Import läuft…',
     },
     recurring: {
       text: 'Miete, Telefon, Abos — der Bot erinnert rechtzeitig, und die Buchung wird mit einem Klick eingetragen.',
@@ -172,6 +189,8 @@ export const de: typeof ru = {
       moveAndDelete: 'Verschieben und löschen',
       hasChildren: 'Verschiebe oder lösche zuerst die Unterkategorien.',
       archived: 'archiviert',
+      deleted: 'Kategorie gelöscht',
+      moved: 'Verschobene Buchungen: {n}',
     },
     widget: {
       empty: 'Keine Buchungen in diesem Monat.',
@@ -179,6 +198,10 @@ export const de: typeof ru = {
       today: 'Ausgaben heute: {v}',
       month: 'Ausgaben im Monat: {v}',
       balance: 'Saldo des Monats: {v}',
+    },
+    amountError: {
+      tooManyDecimals: 'Zu viele Nachkommastellen: «{text}»',
+      tooLarge: 'Der Betrag ist zu groß: «{text}»',
     },
   },
 };

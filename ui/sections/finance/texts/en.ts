@@ -28,6 +28,23 @@ export const en: typeof ru = {
         description: 'Description',
         category: 'Bank category',
       },
+      readProblem: {
+        too_large: 'the file is over 10 MB — that is not what a statement looks like',
+        not_statement: 'this is not a statement: a CSV, TXT or XLSX file is needed',
+        bad_xlsx: 'the Excel file is damaged or not saved as XLSX',
+        empty: 'the file has no rows',
+      },
+      summary: 'New: {fresh}, already imported: {already}, unreadable: {unreadable}',
+      rowProblem: 'Row {row}: {reason}',
+      reason: {
+        bad_date: 'the date cannot be read or the day does not exist',
+        bad_amount: 'the amount is not a number',
+        zero_amount: 'the amount is zero',
+        no_amount: 'no amount',
+        zero_minor: 'the amount is below the smallest unit of the currency',
+        no_category: 'no category of this type',
+      },
+      running: 'Importing…',
     },
     recurring: {
       text: 'Rent, phone, subscriptions — the bot reminds you in advance, and the transaction is added with one click.',
@@ -169,6 +186,8 @@ export const en: typeof ru = {
       moveAndDelete: 'Move and delete',
       hasChildren: 'First move or delete the subcategories.',
       archived: 'archived',
+      deleted: 'Category deleted',
+      moved: 'Transactions moved: {n}',
     },
     widget: {
       empty: 'No transactions this month.',
@@ -176,6 +195,10 @@ export const en: typeof ru = {
       today: 'Spent today: {v}',
       month: 'Spent this month: {v}',
       balance: 'Month balance: {v}',
+    },
+    amountError: {
+      tooManyDecimals: 'Too many digits after the decimal point: «{text}»',
+      tooLarge: 'The amount is too large: «{text}»',
     },
   },
 };

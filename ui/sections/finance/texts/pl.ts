@@ -28,6 +28,23 @@ export const pl: typeof ru = {
         description: 'Opis',
         category: 'Kategoria banku',
       },
+      readProblem: {
+        too_large: 'plik ma ponad 10 MB — to nie wygląda na wyciąg',
+        not_statement: 'to nie jest wyciąg: potrzebny plik CSV, TXT lub XLSX',
+        bad_xlsx: 'plik Excel jest uszkodzony lub nie zapisano go jako XLSX',
+        empty: 'plik nie zawiera żadnego wiersza',
+      },
+      summary: 'Nowe: {fresh}, już były: {already}, nieczytelne: {unreadable}',
+      rowProblem: 'Wiersz {row}: {reason}',
+      reason: {
+        bad_date: 'nie można odczytać daty albo taki dzień nie istnieje',
+        bad_amount: 'kwota nie jest liczbą',
+        zero_amount: 'kwota wynosi zero',
+        no_amount: 'brak kwoty',
+        zero_minor: 'kwota jest mniejsza niż najmniejsza jednostka waluty',
+        no_category: 'brak kategorii tego typu',
+      },
+      running: 'Importowanie…',
     },
     recurring: {
       text: 'Czynsz, telefon, subskrypcje — bot przypomni zawczasu, a operację dodasz jednym kliknięciem.',
@@ -170,6 +187,8 @@ export const pl: typeof ru = {
       moveAndDelete: 'Przenieś i usuń',
       hasChildren: 'Najpierw przenieś lub usuń podkategorie.',
       archived: 'w archiwum',
+      deleted: 'Kategoria usunięta',
+      moved: 'Przeniesiono operacji: {n}',
     },
     widget: {
       empty: 'Brak operacji w tym miesiącu.',
@@ -177,6 +196,10 @@ export const pl: typeof ru = {
       today: 'Wydatki dziś: {v}',
       month: 'Wydatki w miesiącu: {v}',
       balance: 'Saldo miesiąca: {v}',
+    },
+    amountError: {
+      tooManyDecimals: 'Za dużo cyfr po przecinku: «{text}»',
+      tooLarge: 'Kwota jest za duża: «{text}»',
     },
   },
 };

@@ -27,6 +27,23 @@ export const ru = {
         description: 'Описание',
         category: 'Категория банка',
       },
+      readProblem: {
+        too_large: 'файл больше 10 МБ — это не похоже на выписку',
+        not_statement: 'это не выписка: нужен CSV, TXT или XLSX',
+        bad_xlsx: 'файл Excel повреждён или сохранён не в формате XLSX',
+        empty: 'в файле нет ни одной строки',
+      },
+      summary: 'Новых: {fresh}, уже были: {already}, не прочитано: {unreadable}',
+      rowProblem: 'Строка {row}: {reason}',
+      reason: {
+        bad_date: 'дата не читается или такого дня нет',
+        bad_amount: 'в сумме не число',
+        zero_amount: 'сумма равна нулю',
+        no_amount: 'нет суммы',
+        zero_minor: 'сумма меньше минимальной единицы валюты',
+        no_category: 'нет статьи такого типа',
+      },
+      running: 'Импорт…',
     },
     recurring: {
       text: 'Аренда, связь, подписки — бот напомнит заранее, а операция вносится одним нажатием.',
@@ -168,6 +185,8 @@ export const ru = {
       moveAndDelete: 'Перенести и удалить',
       hasChildren: 'Сначала перенесите или удалите подстатьи.',
       archived: 'в архиве',
+      deleted: 'Статья удалена',
+      moved: 'Перенесено операций: {n}',
     },
     widget: {
       empty: 'В этом месяце операций нет.',
@@ -175,6 +194,10 @@ export const ru = {
       today: 'Расходы сегодня: {v}',
       month: 'Расходы за месяц: {v}',
       balance: 'Остаток месяца: {v}',
+    },
+    amountError: {
+      tooManyDecimals: 'Слишком много знаков после запятой: «{text}»',
+      tooLarge: 'Сумма слишком большая: «{text}»',
     },
   },
 };
