@@ -3,6 +3,7 @@
 // session store and device sync.
 
 import { buildConfig } from './config';
+import { CalendarRepository } from './data/calendar-repository';
 import { DatabaseClient, DatabaseLifecycle } from './data/database-client';
 import { setErrorLocalizer } from './data/errors';
 import { GoalRepository } from './data/goals-repository';
@@ -26,6 +27,7 @@ export const queryClient = createQueryClient();
 
 export const settingsRepository = new SettingsRepository(db);
 export const goalRepository = new GoalRepository(db);
+export const calendarRepository = new CalendarRepository(db);
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =

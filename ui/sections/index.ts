@@ -2,6 +2,7 @@
 // See CONTEXT.md for what a section's folder holds and how it plugs in.
 
 import { accountSection } from './account/section';
+import { calendarSection } from './calendar/section';
 import { goalsSection } from './goals/section';
 import { createSectionRegistry, type SectionEntry } from './registry';
 
@@ -22,7 +23,7 @@ export const SECTIONS = createSectionRegistry([
   soon('habits', 'M4 12a8 8 0 1 0 3-6.2M4 4v4h4M12 8v4l3 2'),
   soon('health', 'M12 20s-7-4.4-7-10a4 4 0 0 1 7-2.6A4 4 0 0 1 19 10c0 5.6-7 10-7 10Z'),
   soon('finance', 'M3 7h18v12H3zM3 11h18M7 15h3'),
-  soon('calendar', 'M4 6h16v14H4zM4 10h16M8 3v4M16 3v4'),
+  calendarSection,
   soon('business', 'M4 8h16v11H4zM9 8V5h6v3M4 13h16'),
   soon('support', 'M5 5h14v10H9l-4 4z'),
   accountSection,
