@@ -1,4 +1,5 @@
-// The calendar section as the shell sees it; its stylesheet is bundled with the application's.
+// The calendar section as the shell sees it: its page and the desktop reminders, which run
+// beside every page. Its stylesheet is bundled with the application's.
 
 import './calendar.css';
 import { lazy } from 'react';
@@ -11,6 +12,6 @@ export const calendarSection: SectionEntry = {
   picture: 'calendar',
   icon: 'M4 6h16v14H4zM4 10h16M8 3v4M16 3v4',
   page: lazy(() => import('./CalendarPage').then((m) => ({ default: m.CalendarPage }))),
-  globals: [],
+  globals: [lazy(() => import('./ReminderLoop').then((m) => ({ default: m.ReminderLoop })))],
   todayCards: [],
 };
