@@ -9,10 +9,10 @@ import {
   within,
 } from '@testing-library/react';
 import { QueryClientProvider } from '@tanstack/react-query';
-import { addDays, isoWeekday, mondayOf, WEEKDAY_CODES } from '@core/calendar';
+import { addDays, instantAt, isoWeekday, mondayOf, WEEKDAY_CODES } from '@core/calendar';
 import { Toaster } from '../../components/toasts';
 import { createQueryClient } from '../../data/query';
-import { todayIn } from '../../data/runtime';
+import { effectiveZone, todayIn } from '../../data/runtime';
 import {
   bridgeCliStoreReady,
   openTestVault,
@@ -21,6 +21,7 @@ import {
 import { WriteTriggers } from '../../data/write-triggers';
 import { calendarRepository, db, settingsRepository } from '../../instances';
 import { CalendarPage } from './CalendarPage';
+import { TodayCalendarCard } from './TodayCalendarCard';
 
 const storeReady = await bridgeCliStoreReady();
 
@@ -229,5 +230,39 @@ describe.skipIf(!storeReady)('calendar screens through bridge-cli (needs the sto
       [personal.id],
     );
     expect(stored[0]?.visible).toBe(0);
+  });
+
+  it('Today’s card: the day’s events, their done box, time for goals and the overload banner', async () => {
+    const personal = await calendarRepository.ensureDefaultCalendar();
+    const today = todayIn();
+    const zone = effectiveZone('');
+    await settingsRepository.set('calendar.day_overload_hours', 1);
+    await calendarRepository.createEvent({
+      calendar_id: personal.id,
+      title: 'Переезд',
+      tz: zone,
+      start_utc: new Date(instantAt(today, '10:00', zone)).toISOString(),
+      end_utc: new Date(instantAt(today, '13:00', zone)).toISOString(),
+    });
+    render(
+      <QueryClientProvider client={createQueryClient(new WriteTriggers())}>
+        <TodayCalendarCard />
+      </QueryClientProvider>,
+    );
+    const banner = await screen.findByRole('status');
+    expect(banner.textContent).toBe(
+      'День перегружен на 2 ч. Запланировано 3 ч событий со временем при норме 1 ч — что-то можно перенести или отменить.',
+    );
+    expect(screen.getByText('Запланировано: 3 ч')).toBeTruthy();
+    expect(screen.getByText('Сегодня к целям: 0 мин (0%)')).toBeTruthy();
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Сделано: Переезд' }));
+    await waitFor(async () =>
+      expect(await db.query('SELECT event_id FROM event_done')).toHaveLength(1),
+    );
+    await waitFor(() =>
+      expect(
+        (screen.getByRole('checkbox', { name: 'Сделано: Переезд' }) as HTMLInputElement).checked,
+      ).toBe(true),
+    );
   });
 });
