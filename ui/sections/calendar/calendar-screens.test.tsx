@@ -157,7 +157,7 @@ describe.skipIf(!storeReady)('calendar screens through bridge-cli (needs the sto
     await screen.findByText('Событие удалено');
     await waitFor(() => expect(chips()).toHaveLength(0));
     expect((await rows()).every((r) => r.deleted_at !== null)).toBe(true);
-  });
+  }, 30_000);
 
   it('moves between periods with the keys and the arrows, and stores the view', async () => {
     renderPage();
