@@ -116,7 +116,7 @@ describe('calendar in the real window', () => {
     await waitGone(browser, '[data-testid="cal-editor"]');
 
     const { today, nextWeek } = days();
-    const inWeek = browser.$(`.cal-day-col[data-date="${today}"] .cal-event*=Планёрка`);
+    const inWeek = browser.$(`.cal-day-col[data-date="${today}"]`).$('.cal-event*=Планёрка');
     await inWeek.waitForDisplayed();
     expect(await inWeek.getText()).toContain('09:00–10:00');
     const stored = await rows(browser);
@@ -136,7 +136,7 @@ describe('calendar in the real window', () => {
   it('renames one occurrence only, shows the agenda, and deletes the series', async () => {
     const browser = app!.browser;
     const { today, nextWeek } = days();
-    await browser.$(`.cal-month-day[data-date="${nextWeek}"] .cal-chip*=Планёрка`).click();
+    await browser.$(`.cal-month-day[data-date="${nextWeek}"]`).$('.cal-chip*=Планёрка').click();
     let dialog = browser.$('[data-testid="cal-editor"]');
     await dialog.waitForDisplayed();
     const title = dialog.$('input[name="title"]');
@@ -152,7 +152,8 @@ describe('calendar in the real window', () => {
     await waitGone(browser, '[data-testid="cal-series"]');
 
     await browser
-      .$(`.cal-month-day[data-date="${nextWeek}"] .cal-chip*=Планёрка с клиентом`)
+      .$(`.cal-month-day[data-date="${nextWeek}"]`)
+      .$('.cal-chip*=Планёрка с клиентом')
       .waitForDisplayed();
     expect(
       await browser.$(`.cal-month-day[data-date="${today}"] .cal-chip`).getText(),
@@ -175,7 +176,7 @@ describe('calendar in the real window', () => {
     await dialog.$('button=Удалить').click();
     await browser.$('[data-testid="cal-series"]').waitForDisplayed();
     expect(await browser.$('[data-testid="cal-series"]').getText()).toContain('Что удалить?');
-    await browser.$('[data-testid="cal-series"] button=Все события').click();
+    await browser.$('[data-testid="cal-series"]').$('button=Все события').click();
     await waitGone(browser, '.cal-agenda');
     expect(await browser.$('.cal-page .empty-state').getText()).toContain('Событий нет');
     expect((await rows(browser)).every((r) => r.deleted_at !== null)).toBe(true);

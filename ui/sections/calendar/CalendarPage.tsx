@@ -1,6 +1,6 @@
 // The calendar page: header with today, arrows, period and view switch; the day, week, month
 // or agenda view; the calendars beside it; the event editor and the series question.
-// Keys (outside fields and dialogs): ← → the neighbouring period, T today, N a new event.
+// Keys (outside fields, dialogs and menus): ← → the neighbouring period, T today, N a new event.
 
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useQuery } from '@tanstack/react-query';
@@ -71,7 +71,8 @@ function isTypingTarget(target: EventTarget | null): boolean {
   return (
     target.isContentEditable ||
     ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName) ||
-    target.closest('[role="dialog"]') !== null
+    // Dialogs and widgets that use letters and arrows themselves keep them.
+    target.closest('[role="dialog"], [role="menu"], [role="listbox"], [role="tablist"]') !== null
   );
 }
 
@@ -221,10 +222,6 @@ export function CalendarPage() {
     const onKey = (e: KeyboardEvent) => {
       if (dialogOpen || e.defaultPrevented || e.ctrlKey || e.altKey || e.metaKey) return;
       if (isTypingTarget(e.target)) return;
-      const inPage =
-        e.target === document.body ||
-        (e.target instanceof HTMLElement && e.target.closest('.cal-page') !== null);
-      if (!inPage) return;
       if (e.key === 'ArrowLeft' || e.key === 'ArrowRight') {
         e.preventDefault();
         setDate((d) => stepDate(view, d, e.key === 'ArrowLeft' ? -1 : 1));
@@ -288,6 +285,7 @@ export function CalendarPage() {
         onMove={move}
         onCreate={openNew}
         onOpenDay={view === 'week' ? openDay : undefined}
+        periodLabel={periodTitle(localeTag, view, date)}
       />
     );
   }

@@ -84,7 +84,7 @@ export function MonthGrid({
               <button
                 type="button"
                 className="cal-day-number"
-                aria-label={t('calendar.openDay', { date: dayTitle(localeTag, d) })}
+                title={t('calendar.openDay', { date: dayTitle(localeTag, d) })}
                 onClick={() => onOpenDay(d)}
               >
                 {Number(d.slice(8, 10))}

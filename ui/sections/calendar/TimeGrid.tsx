@@ -40,8 +40,11 @@ export function TimeGrid({
   onMove,
   onCreate,
   onOpenDay,
+  periodLabel,
 }: {
   dates: readonly string[];
+  /** The name of the scrolled hours, the period shown. */
+  periodLabel: string;
   occurrences: readonly Occurrence[];
   today: string;
   look: OccurrenceLook;
@@ -129,7 +132,7 @@ export function TimeGrid({
                 <button
                   type="button"
                   className="cal-day-link"
-                  aria-label={t('calendar.openDay', { date: dayTitle(localeTag, date) })}
+                  title={t('calendar.openDay', { date: dayTitle(localeTag, date) })}
                   onClick={() => onOpenDay(date)}
                 >
                   <span>{head.weekday}</span> <strong>{head.day}</strong>
@@ -168,7 +171,14 @@ export function TimeGrid({
           </div>
         ))}
       </div>
-      <div className="cal-grid-scroll" ref={scroller}>
+      {/* Focusable, so the hours can be scrolled from the keyboard too. */}
+      <div
+        className="cal-grid-scroll"
+        ref={scroller}
+        role="region"
+        aria-label={periodLabel}
+        tabIndex={0}
+      >
         <div className="cal-grid-body" style={{ height: 24 * HOUR_PX }}>
           <div className="cal-gutter cal-hours" aria-hidden="true">
             {Array.from({ length: 24 }, (_, h) => (
