@@ -100,6 +100,9 @@ export class CalendarRepository {
 
   /** The calendars of the views, in creation order, after `ensureDefaultCalendar`. */
   async listCalendars(): Promise<Calendar[]> {
+    // One read when there are calendars, as there nearly always are.
+    const calendars = await this.calendars.list();
+    if (calendars.length > 0) return calendars;
     await this.ensureDefaultCalendar();
     return this.calendars.list();
   }

@@ -60,7 +60,7 @@ export function TimeGrid({
   const columns = timeGridColumns(occurrences, dates, look.zone);
 
   useEffect(() => {
-    if (scroller.current) scroller.current.scrollTop = SCROLL_TO_HOUR * HOUR_PX;
+    if (scroller.current) scroller.current.scrollTop = SCROLL_TO_HOUR * HOUR_PX - 8;
   }, []);
 
   const begin = (e: ReactPointerEvent, occurrence: Occurrence, kind: Drag['kind']) => {

@@ -76,7 +76,8 @@ export function timedSpan(event: Pick<CalendarEvent, 'start_utc' | 'end_utc'>): 
   return { start, duration: Number.isFinite(end) ? Math.max(0, end - start) : HOUR_MS };
 }
 
-function overlaps(start: number, end: number, from: number, to: number): boolean {
+/** [start, end) meets [from, to); an instant (start = end) counts when inside. */
+export function overlaps(start: number, end: number, from: number, to: number): boolean {
   return start < to && (end > from || (end === start && start >= from));
 }
 

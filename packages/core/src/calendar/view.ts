@@ -2,7 +2,7 @@
 // days, and the patches of dragging and resizing an occurrence.
 
 import { addDays, daysBetween, instantOfWall, localDayBounds, mondayOf, wallClock } from './dates';
-import { occursOnDay } from './expand';
+import { occursOnDay, overlaps } from './expand';
 import { layoutLanes } from './layout';
 import type { EventPatch, Occurrence } from './model';
 
@@ -39,10 +39,17 @@ export function occurrencesByDate(
   zone: string,
 ): Map<string, Occurrence[]> {
   const result = new Map<string, Occurrence[]>();
+  // Parsed once: a month view tests every occurrence against 42 days.
+  const timed = occurrences
+    .filter((o) => !o.allDay)
+    .map((o) => ({ o, start: Date.parse(o.start), end: Date.parse(o.end) }));
+  const allDay = occurrences.filter((o) => o.allDay);
   for (const date of dates) {
     const [from, to] = localDayBounds(date, zone);
-    const on = occurrences.filter((o) => occursOnDay(o, from, to, date));
-    result.set(date, [...on.filter((o) => o.allDay), ...on.filter((o) => !o.allDay)]);
+    result.set(date, [
+      ...allDay.filter((o) => occursOnDay(o, from, to, date)),
+      ...timed.filter((t) => overlaps(t.start, t.end, from, to)).map((t) => t.o),
+    ]);
   }
   return result;
 }
