@@ -3,6 +3,7 @@
 // session store and device sync.
 
 import { buildConfig } from './config';
+import { CalendarRepository } from './data/calendar-repository';
 import { DatabaseClient, DatabaseLifecycle } from './data/database-client';
 import { setErrorLocalizer } from './data/errors';
 import { StatementImport } from './data/finance-import';
@@ -45,6 +46,7 @@ export const foodRepository = new FoodRepository(db);
 export const financeRepository = new FinanceRepository(db);
 export const recurringRepository = new RecurringRepository(db, financeRepository);
 export const statementImport = new StatementImport(db, financeRepository, recurringRepository);
+export const calendarRepository = new CalendarRepository(db);
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =

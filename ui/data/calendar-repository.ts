@@ -43,6 +43,12 @@ export type EventInput = Pick<EventFields, 'calendar_id' | 'title'> &
     Omit<EventFields, 'exdates' | 'recurring_parent_id' | 'original_start' | 'google_id' | 'etag'>
   >;
 
+export interface CalendarViewData {
+  calendars: Calendar[];
+  occurrences: Occurrence[];
+  done: Set<string>;
+}
+
 /** Which calendars a reader covers: the visible ones (calendar page, Today) or all. */
 export type CalendarScope = 'visible' | 'all';
 
@@ -94,8 +100,44 @@ export class CalendarRepository {
 
   /** The calendars of the views, in creation order, after `ensureDefaultCalendar`. */
   async listCalendars(): Promise<Calendar[]> {
+    // One read when there are calendars, as there nearly always are.
+    const calendars = await this.calendars.list();
+    if (calendars.length > 0) return calendars;
     await this.ensureDefaultCalendar();
     return this.calendars.list();
+  }
+
+  /** A new local calendar, shown and able to receive events. */
+  async createCalendar(input: { name: string; color: string | null }): Promise<Calendar> {
+    return this.calendars.create({
+      name: input.name,
+      color: input.color,
+      source: 'local',
+      visible: true,
+      sync_enabled: false,
+    });
+  }
+
+  /** Renames, recolours, shows or hides a calendar. */
+  async updateCalendar(
+    id: string,
+    patch: Partial<Pick<Calendar, 'name' | 'color' | 'visible'>>,
+  ): Promise<Calendar> {
+    return this.calendars.update(id, patch);
+  }
+
+  /**
+   * What a calendar view shows over [from, to): the calendars (the default one made first), the
+   * occurrences of the visible ones and the done marks.
+   */
+  async viewData(from: number, to: number): Promise<CalendarViewData> {
+    const calendars = await this.listCalendars();
+    const visible = calendars.filter((c) => c.visible).map((c) => c.id);
+    const [occurrences, done] = await Promise.all([
+      this.occurrences(from, to, visible),
+      this.doneSet(from, to),
+    ]);
+    return { calendars, occurrences, done };
   }
 
   async visibleCalendarIds(): Promise<string[]> {

@@ -133,6 +133,16 @@ export class HostServices {
     await this.call<unknown>('updater_install', {});
   }
 
+  /** Whether desktop notifications may be shown, asking the system once when not yet granted. */
+  async notificationPermitted(): Promise<boolean> {
+    if ((await this.call<string>('notification_permission', {})) === 'granted') return true;
+    return (await this.call<string>('notification_request_permission', {})) === 'granted';
+  }
+
+  async notificationShow(title: string, body: string): Promise<void> {
+    await this.call('notification_show', { title, body });
+  }
+
   async processRestart(): Promise<void> {
     await this.call<unknown>('process_restart', {});
   }

@@ -226,7 +226,9 @@ const EXPECTED: Record<string, string> = {
     'weekdayGen.TH weekdayGen.FR weekdayGen.SA weekdayGen.SU reminder.0 reminder.10 ' +
     'reminder.30 reminder.60 reminder.1440 weight.0 weight.1 weight.2 series.title ' +
     'series.text series.deleteText series.this series.following series.all saved deleted ' +
-    'badTime contribution.title contribution.today contribution.direct ' +
+    'badTime required emptyText openDay keysHint calendars.title calendars.add calendars.name ' +
+    'calendars.color calendars.show calendars.rename calendars.created calendars.saved ' +
+    'calendars.google contribution.title contribution.today contribution.direct ' +
     'contribution.planned contribution.done contribution.empty todayEvents goalMinutes ' +
     'notification notificationNow',
   support:
@@ -351,7 +353,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1710);
+    expect(expectedKeys).toHaveLength(1723);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -3,6 +3,7 @@
 
 import { accountSection } from './account/section';
 import { financeSection } from './finance/section';
+import { calendarSection } from './calendar/section';
 import { goalsSection } from './goals/section';
 import { tasksSection } from './tasks/section';
 import { habitsSection } from './habits/section';
@@ -27,7 +28,7 @@ export const SECTIONS = createSectionRegistry([
   habitsSection,
   healthSection,
   financeSection,
-  soon('calendar', 'M4 6h16v14H4zM4 10h16M8 3v4M16 3v4'),
+  calendarSection,
   soon('business', 'M4 8h16v11H4zM9 8V5h6v3M4 13h16'),
   supportSection,
   accountSection,

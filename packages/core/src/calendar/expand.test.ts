@@ -3,6 +3,7 @@ import { Temporal } from 'temporal-polyfill';
 import { describe, expect, it } from 'vitest';
 import { localDateTime, localDayBounds } from './dates';
 import { countOccurrencesBefore, expandEvent, expandEvents, occursOnDay } from './expand';
+import type { Occurrence } from './model';
 import { makeEvent } from './test-events';
 
 const ms = (iso: string) => Date.parse(iso);
@@ -278,5 +279,41 @@ describe('countOccurrencesBefore', () => {
     const e = makeEvent({ start_date: '2025-04-01', rrule: 'FREQ=WEEKLY;COUNT=5' });
     expect(countOccurrencesBefore(e, '2025-04-15')).toBe(2);
     expect(countOccurrencesBefore(e, '2025-04-01')).toBe(0);
+  });
+});
+
+describe('a window years after the series start gives what walking from the start gives', () => {
+  // The expansion starts old DAILY and WEEKLY series near the window; these compare it with the
+  // same series expanded from its first occurrence and cut to the window.
+  it.each([
+    ['Europe/Warsaw', 'FREQ=DAILY'],
+    ['Europe/Warsaw', 'FREQ=DAILY;INTERVAL=3'],
+    ['America/New_York', 'FREQ=WEEKLY;BYDAY=MO,WE,FR'],
+    ['America/New_York', 'FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=MO'],
+    ['Europe/Moscow', 'FREQ=WEEKLY;INTERVAL=3'],
+    ['Europe/Berlin', 'FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1'],
+    ['Europe/Berlin', 'FREQ=DAILY;UNTIL=20251026T235959Z'],
+    ['Europe/Berlin', 'FREQ=DAILY;COUNT=1100'],
+    ['UTC', 'FREQ=MONTHLY;BYDAY=-1FR'],
+  ])('%s %s', (zone, rrule) => {
+    const start = '2023-01-04T21:30:00.000Z';
+    const far = ['2025-10-20T00:00:00Z', '2025-11-20T00:00:00Z'] as const;
+    const timed = makeEvent({
+      tz: zone,
+      start_utc: start,
+      end_utc: '2023-01-04T23:00:00.000Z',
+      rrule,
+      exdates: ['2025-10-29T21:30:00.000Z'],
+    });
+    const allDay = makeEvent({ start_date: '2023-01-04', end_date: '2023-01-06', rrule });
+    const from = ms(far[0]);
+    // What the window keeps: overlap for timed occurrences, a day of margin for all-day ones.
+    const kept = (o: Occurrence) => (o.allDay ? ms(o.end) > from - 86_400_000 : ms(o.end) > from);
+    for (const event of [timed, allDay]) {
+      const direct = expandEvent(event, from, ms(far[1]));
+      const walked = expandEvent(event, ms('2023-01-01T00:00:00Z'), ms(far[1])).filter(kept);
+      expect(direct.length).toBeGreaterThan(0);
+      expect(direct.map((o) => o.key)).toEqual(walked.map((o) => o.key));
+    }
   });
 });

@@ -15,6 +15,7 @@ import {
   zoneOrUtc,
 } from './dates';
 import { DAY_MS, HOUR_MS, isAllDay, type CalendarEvent, type Occurrence } from './model';
+import { parseRule } from './rule';
 
 function ruleOf(rrule: string, dtstartFloating: number): RRuleTemporal | null {
   try {
@@ -25,6 +26,33 @@ function ruleOf(rrule: string, dtstartFloating: number): RRuleTemporal | null {
   } catch {
     return null;
   }
+}
+
+/**
+ * A later start for a rule walked from `dtstart` up to `from`: the expansion library steps
+ * through every period from the start, years of them for an old daily series. A DAILY or WEEKLY
+ * rule without COUNT gives the same occurrences from any start moved by whole periods (the
+ * weekday and the wall-clock time stay, the week grid too), so the start jumps to at least one
+ * period before `from`. COUNT counts from the first start and other frequencies have periods of
+ * unequal length: those keep their start.
+ */
+function fastForward(rrule: string, dtstart: number, from: number): number {
+  if (from <= dtstart) return dtstart;
+  const parts = parseRule(rrule);
+  const part = (name: string) => parts.find(([n]) => n === name)?.[1]?.toUpperCase();
+  if (part('COUNT') !== undefined) return dtstart;
+  const periodDays = { DAILY: 1, WEEKLY: 7 }[part('FREQ') ?? ''];
+  if (!periodDays) return dtstart;
+  const interval = Math.trunc(Number(part('INTERVAL') ?? '1'));
+  if (!(interval >= 1)) return dtstart;
+  const step = periodDays * interval * DAY_MS;
+  const periods = Math.floor((from - dtstart) / step) - 1;
+  return periods > 0 ? dtstart + periods * step : dtstart;
+}
+
+/** The rule from the event's own start, or from a later one on its grid near `from`. */
+function ruleNear(rrule: string, dtstartFloating: number, from: number): RRuleTemporal | null {
+  return ruleOf(rrule, fastForward(rrule, dtstartFloating, from));
 }
 
 /** Floating starts (ms) the rule produces in [from, to], both inclusive. */
@@ -48,7 +76,8 @@ export function timedSpan(event: Pick<CalendarEvent, 'start_utc' | 'end_utc'>): 
   return { start, duration: Number.isFinite(end) ? Math.max(0, end - start) : HOUR_MS };
 }
 
-function overlaps(start: number, end: number, from: number, to: number): boolean {
+/** [start, end) meets [from, to); an instant (start = end) counts when inside. */
+export function overlaps(start: number, end: number, from: number, to: number): boolean {
   return start < to && (end > from || (end === start && start >= from));
 }
 
@@ -72,13 +101,12 @@ function expandAllDay(event: CalendarEvent, from: number, to: number): Occurrenc
   // A day of margin on each side: the views place all-day occurrences by their dates.
   const counts = (day: string) =>
     !(utcMidnight(addDays(day, length)) <= from - DAY_MS || utcMidnight(day) >= to + DAY_MS);
-  const rule = event.rrule ? ruleOf(event.rrule, utcMidnight(first)) : null;
+  const since = from - (length + 2) * DAY_MS;
+  const rule = event.rrule ? ruleNear(event.rrule, utcMidnight(first), since) : null;
   if (!rule) {
     return counts(first) ? [allDayOccurrence(event, first, length, false)] : [];
   }
-  const days = floatingStarts(rule, from - (length + 2) * DAY_MS, to + DAY_MS).map((ms) =>
-    isoOf(ms).slice(0, 10),
-  );
+  const days = floatingStarts(rule, since, to + DAY_MS).map((ms) => isoOf(ms).slice(0, 10));
   return days.filter(counts).map((day) => allDayOccurrence(event, day, length, true));
 }
 
@@ -108,13 +136,17 @@ function expandTimed(event: CalendarEvent, from: number, to: number): Occurrence
   const { start, duration } = timedSpan(event);
   if (!Number.isFinite(start)) return [];
   const zone = zoneOrUtc(event.tz);
-  const rule = event.rrule ? ruleOf(event.rrule, floatingMs(wallClock(start, zone))) : null;
+  // The window widened by a day (and the duration) covers any offset of the zone.
+  const since = from - DAY_MS - duration;
+  const rule = event.rrule
+    ? ruleNear(event.rrule, floatingMs(wallClock(start, zone)), since)
+    : null;
   if (!rule) {
     return overlaps(start, start + duration, from, to)
       ? [timedOccurrence(event, start, duration, false)]
       : [];
   }
-  const floating = floatingStarts(rule, from - DAY_MS - duration, to + DAY_MS);
+  const floating = floatingStarts(rule, since, to + DAY_MS);
   return seriesInstants(floating, zone)
     .filter((s) => overlaps(s, s + duration, from, to))
     .map((s) => timedOccurrence(event, s, duration, true));

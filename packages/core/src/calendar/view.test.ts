@@ -7,6 +7,7 @@ import {
   moveToDatePatch,
   resizePatch,
   stepDate,
+  timeGridColumns,
   viewDates,
   viewWindow,
 } from './view';
@@ -100,5 +101,44 @@ describe('dragging', () => {
     [23 * 60 + 59, '23:30'],
   ])('a double-click at minute %d starts at %s', (minutes, time) => {
     expect(halfHourAt(minutes)).toBe(time);
+  });
+});
+
+describe('time grid columns', () => {
+  it('clips an overnight event to each day, puts overlapping ones side by side, all-day apart', () => {
+    const events = [
+      makeEvent({
+        id: 'night',
+        start_utc: '2025-03-05T22:00:00.000Z',
+        end_utc: '2025-03-06T01:00:00.000Z',
+      }),
+      makeEvent({
+        id: 'a',
+        start_utc: '2025-03-06T09:00:00.000Z',
+        end_utc: '2025-03-06T10:00:00.000Z',
+      }),
+      makeEvent({
+        id: 'b',
+        start_utc: '2025-03-06T09:30:00.000Z',
+        end_utc: '2025-03-06T11:00:00.000Z',
+      }),
+      makeEvent({ id: 'all', start_date: '2025-03-06', end_date: '2025-03-07' }),
+    ];
+    const occurrences = expandEvents(
+      events,
+      ms('2025-03-05T00:00:00Z'),
+      ms('2025-03-07T00:00:00Z'),
+    );
+    const [d5, d6] = timeGridColumns(occurrences, ['2025-03-05', '2025-03-06'], 'Europe/London');
+    const place = (c: typeof d5) =>
+      c!.timed.map((p) => [p.occurrence.event.id, p.top, p.height, p.lane, p.lanes]);
+    expect(place(d5)).toEqual([['night', 22 * 60, 120, 0, 1]]);
+    expect(place(d6)).toEqual([
+      ['night', 0, 60, 0, 1],
+      ['a', 9 * 60, 60, 0, 2],
+      ['b', 9 * 60 + 30, 90, 1, 2],
+    ]);
+    expect(d6!.allDay.map((o) => o.event.id)).toEqual(['all']);
+    expect(d5!.allDay).toEqual([]);
   });
 });

@@ -2,7 +2,8 @@
 // days, and the patches of dragging and resizing an occurrence.
 
 import { addDays, daysBetween, instantOfWall, localDayBounds, mondayOf, wallClock } from './dates';
-import { occursOnDay } from './expand';
+import { occursOnDay, overlaps } from './expand';
+import { layoutLanes } from './layout';
 import type { EventPatch, Occurrence } from './model';
 
 export type CalendarView = 'day' | 'week' | 'month' | 'agenda';
@@ -38,10 +39,17 @@ export function occurrencesByDate(
   zone: string,
 ): Map<string, Occurrence[]> {
   const result = new Map<string, Occurrence[]>();
+  // Parsed once: a month view tests every occurrence against 42 days.
+  const timed = occurrences
+    .filter((o) => !o.allDay)
+    .map((o) => ({ o, start: Date.parse(o.start), end: Date.parse(o.end) }));
+  const allDay = occurrences.filter((o) => o.allDay);
   for (const date of dates) {
     const [from, to] = localDayBounds(date, zone);
-    const on = occurrences.filter((o) => occursOnDay(o, from, to, date));
-    result.set(date, [...on.filter((o) => o.allDay), ...on.filter((o) => !o.allDay)]);
+    result.set(date, [
+      ...allDay.filter((o) => occursOnDay(o, from, to, date)),
+      ...timed.filter((t) => overlaps(t.start, t.end, from, to)).map((t) => t.o),
+    ]);
   }
   return result;
 }
@@ -114,4 +122,57 @@ export function moveToDatePatch(occurrence: Occurrence, date: string, zone: stri
   const [year = 0, month = 1, day = 1] = date.split('-').map(Number);
   const moved = instantOfWall(wallClock(start, zone).with({ year, month, day }), zone);
   return { start_utc: iso(moved), end_utc: iso(moved + Date.parse(occurrence.end) - start) };
+}
+
+/** A timed occurrence placed in a day column: minutes from local midnight, clipped to the day. */
+export interface PlacedOccurrence {
+  occurrence: Occurrence;
+  top: number;
+  height: number;
+  lane: number;
+  lanes: number;
+}
+
+export interface DayColumn {
+  date: string;
+  allDay: Occurrence[];
+  timed: PlacedOccurrence[];
+}
+
+/**
+ * The day and week grids: for each date its all-day occurrences and its timed ones clipped to
+ * the local day, in minutes from midnight, side by side in lanes where they overlap.
+ */
+export function timeGridColumns(
+  occurrences: readonly Occurrence[],
+  dates: readonly string[],
+  zone: string,
+): DayColumn[] {
+  const byDate = occurrencesByDate(occurrences, dates, zone);
+  return dates.map((date) => {
+    const [dayStart, dayEnd] = localDayBounds(date, zone);
+    const list = byDate.get(date) ?? [];
+    const timed = list
+      .filter((o) => !o.allDay)
+      .map((o, i) => {
+        const start = Math.max(Date.parse(o.start), dayStart);
+        const end = Math.min(Math.max(Date.parse(o.end), start), dayEnd);
+        return { id: String(i), occurrence: o, start, end };
+      });
+    const lanes = layoutLanes(timed);
+    return {
+      date,
+      allDay: list.filter((o) => o.allDay),
+      timed: timed.map((item) => {
+        const place = lanes.get(item.id) ?? { lane: 0, lanes: 1 };
+        return {
+          occurrence: item.occurrence,
+          top: (item.start - dayStart) / 60_000,
+          height: (item.end - item.start) / 60_000,
+          lane: place.lane,
+          lanes: place.lanes,
+        };
+      }),
+    };
+  });
 }

@@ -106,6 +106,22 @@ export const de: typeof ru = {
     saved: 'Termin gespeichert',
     deleted: 'Termin gelöscht',
     badTime: 'Das Ende muss nach dem Beginn liegen',
+    required: 'Bitte ausfüllen',
+    emptyText:
+      'Lege einen Termin mit „Neuer Termin“, der Taste N oder per Doppelklick ins Raster an.',
+    openDay: 'Tag öffnen: {date}',
+    keysHint: 'Pfeiltasten — benachbarter Zeitraum, T — heute, N — neuer Termin',
+    calendars: {
+      title: 'Kalender',
+      add: 'Neuer Kalender',
+      name: 'Name des Kalenders',
+      color: 'Farbe',
+      show: 'Anzeigen',
+      rename: 'Bearbeiten',
+      created: 'Kalender angelegt',
+      saved: 'Kalender gespeichert',
+      google: '· Google',
+    },
     contribution: {
       title: 'Zeit für Ziele',
       today: 'Heute für Ziele: {time} ({pct}%)',

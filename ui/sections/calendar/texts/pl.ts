@@ -106,6 +106,22 @@ export const pl: typeof ru = {
     saved: 'Wydarzenie zapisane',
     deleted: 'Wydarzenie usunięte',
     badTime: 'Koniec musi być później niż początek',
+    required: 'Wypełnij to pole',
+    emptyText:
+      'Utwórz wydarzenie przyciskiem „Nowe wydarzenie”, klawiszem N lub dwukrotnym kliknięciem w siatkę.',
+    openDay: 'Otwórz dzień: {date}',
+    keysHint: 'Strzałki — sąsiedni okres, T — dziś, N — nowe wydarzenie',
+    calendars: {
+      title: 'Kalendarze',
+      add: 'Nowy kalendarz',
+      name: 'Nazwa kalendarza',
+      color: 'Kolor',
+      show: 'Pokazuj',
+      rename: 'Edytuj',
+      created: 'Kalendarz utworzony',
+      saved: 'Kalendarz zapisany',
+      google: '· Google',
+    },
     contribution: {
       title: 'Czas na cele',
       today: 'Dziś na cele: {time} ({pct}%)',

@@ -1,0 +1,184 @@
+// The calendar in the real window: a weekly event created from the editor, its occurrences in
+// the week and month views, one occurrence renamed alone ("Только это событие"), the agenda, and
+// the whole series deleted. Runs against the local stand-in started here with --test.
+import { rmSync } from 'node:fs';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { openApp, type AppSession } from './driver';
+import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+
+const standIn = new StandIn('calendar');
+const control = (path: string, body?: unknown) => standIn.control(path, body);
+
+let app: AppSession | null = null;
+
+/** A light and a dark picture of the screen as it is, the user's palette put back after. */
+async function shots(browser: WebdriverIO.Browser, name: string): Promise<void> {
+  for (const theme of ['light', 'dark']) {
+    await browser.execute((t: string) => {
+      document.documentElement.dataset.theme = t;
+      document.documentElement.style.colorScheme = t;
+    }, theme);
+    await browser.executeAsync((done: () => void) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => done())),
+    );
+    await screenshot(browser, `${name}-${theme}`);
+  }
+  await browser.execute(() => {
+    document.documentElement.dataset.theme = 'light';
+    document.documentElement.style.colorScheme = 'light';
+  });
+}
+
+/** First run of an account of its own: Telegram sign-in through the stand-in, the bot welcome, onboarding. */
+async function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  await waitFor(browser, 'sign-in');
+  await browser.$('input[name="age18"]').click();
+  await browser.$('input[name="terms"]').click();
+  await browser.$('[data-testid="sign-in-telegram"]').click();
+  const code = await (await waitFor(browser, 'confirm-code')).getText();
+  await control('/__test/telegram/confirm', {
+    confirm_code: code,
+    telegram_id: '700121',
+    name: 'Calendar E2E',
+  });
+  await waitFor(browser, 'bot-welcome');
+  await browser.$('[data-testid="bot-welcome"] button.primary').click();
+  await waitFor(browser, 'onboarding');
+  await browser.$('input[name="age"]').setValue('34');
+  await browser.$('input[name="weight"]').setValue('70');
+  await browser.$('[data-testid="onboarding-next"]').click();
+  await browser.$('[data-testid="onboarding-finish"]').click();
+  await waitGone(browser, '[data-testid="onboarding"]');
+}
+
+/** "YYYY-MM-DD" of the app's (the system's) today and of a week later. */
+function days(): { today: string; nextWeek: string } {
+  const ymd = (d: Date) =>
+    `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  const now = new Date();
+  return {
+    today: ymd(now),
+    nextWeek: ymd(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 7)),
+  };
+}
+
+interface Row {
+  title: string;
+  rrule: string | null;
+  exdates: string;
+  recurring_parent_id: string | null;
+  deleted_at: string | null;
+}
+
+const rows = (browser: WebdriverIO.Browser) =>
+  hostValue(browser, 'db_query', {
+    sql: 'SELECT title, rrule, exdates, recurring_parent_id, deleted_at FROM calendar_events ORDER BY created_at',
+    params: [],
+  }) as Promise<Row[]>;
+
+beforeAll(async () => {
+  await standIn.start();
+  app = await openApp();
+  await signUp(app.browser);
+});
+
+afterAll(async () => {
+  if (app) {
+    await hostValue(app.browser, 'session_clear').catch(() => undefined);
+    await app.close();
+  }
+  await standIn.stop();
+  rmSync(standIn.dataDir, { recursive: true, force: true });
+});
+
+describe('calendar in the real window', () => {
+  it('creates a weekly event and sees it in the week and month views', async () => {
+    const browser = app!.browser;
+    await browser.$('[data-testid="nav-calendar"]').click();
+    await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Календарь');
+    await browser.$('.cal-grid').waitForDisplayed();
+    expect(await browser.$('.cal-empty-note').getText()).toContain('Событий нет');
+    await expectAccessible(browser, 'calendar week, empty');
+    await shots(browser, 'calendar-week-empty');
+
+    // N opens the editor of a new event; it starts at 09:00–10:00.
+    await browser.$('.cal-period').click();
+    await browser.keys('n');
+    const dialog = browser.$('[data-testid="cal-editor"]');
+    await dialog.waitForDisplayed();
+    expect(await dialog.$('.cal-time-field .date-input').getText()).toContain('09');
+    await dialog.$('input[name="title"]').setValue('Планёрка');
+    await dialog.$('select[name="repeat"]').selectByAttribute('value', 'weekly');
+    await dialog.$('.cal-weekdays').waitForDisplayed();
+    await expectAccessible(browser, 'the event editor');
+    await shots(browser, 'calendar-editor');
+    await dialog.$('button=Сохранить').click();
+    await waitGone(browser, '[data-testid="cal-editor"]');
+
+    const { today, nextWeek } = days();
+    const inWeek = browser.$(`.cal-day-col[data-date="${today}"]`).$('.cal-event*=Планёрка');
+    await inWeek.waitForDisplayed();
+    expect(await inWeek.getText()).toContain('09:00–10:00');
+    const stored = await rows(browser);
+    expect(stored).toHaveLength(1);
+    expect(stored[0]?.rrule).toMatch(/^FREQ=WEEKLY;BYDAY=(MO|TU|WE|TH|FR|SA|SU)$/);
+    await expectAccessible(browser, 'calendar week with a weekly event');
+    await shots(browser, 'calendar-week');
+
+    await browser.$('button=Месяц').click();
+    const nextWeekCell = browser.$(`.cal-month-day[data-date="${nextWeek}"]`);
+    await nextWeekCell.$('.cal-chip*=Планёрка').waitForDisplayed();
+    expect((await browser.$$('.cal-month-day .cal-chip')).length).toBeGreaterThanOrEqual(3);
+    await expectAccessible(browser, 'calendar month');
+    await shots(browser, 'calendar-month');
+  });
+
+  it('renames one occurrence only, shows the agenda, and deletes the series', async () => {
+    const browser = app!.browser;
+    const { today, nextWeek } = days();
+    await browser.$(`.cal-month-day[data-date="${nextWeek}"]`).$('.cal-chip*=Планёрка').click();
+    let dialog = browser.$('[data-testid="cal-editor"]');
+    await dialog.waitForDisplayed();
+    const title = dialog.$('input[name="title"]');
+    await title.clearValue();
+    await title.setValue('Планёрка с клиентом');
+    await dialog.$('button=Сохранить').click();
+    const question = browser.$('[data-testid="cal-series"]');
+    await question.waitForDisplayed();
+    expect(await question.getText()).toContain('Что изменить?');
+    await expectAccessible(browser, 'the series question');
+    await shots(browser, 'calendar-series-question');
+    await question.$('button=Только это событие').click();
+    await waitGone(browser, '[data-testid="cal-series"]');
+
+    await browser
+      .$(`.cal-month-day[data-date="${nextWeek}"]`)
+      .$('.cal-chip*=Планёрка с клиентом')
+      .waitForDisplayed();
+    expect(
+      await browser.$(`.cal-month-day[data-date="${today}"] .cal-chip`).getText(),
+    ).not.toContain('клиентом');
+    const edited = await rows(browser);
+    expect(edited.map((r) => r.title)).toEqual(['Планёрка', 'Планёрка с клиентом']);
+    expect(edited[1]?.recurring_parent_id).not.toBeNull();
+    expect(JSON.parse(edited[0]!.exdates)).toHaveLength(1);
+
+    await browser.$('button=Повестка').click();
+    await browser.$('.cal-agenda').waitForDisplayed();
+    expect(await browser.$('.cal-agenda').getText()).toContain('Планёрка с клиентом');
+    await expectAccessible(browser, 'calendar agenda');
+    await shots(browser, 'calendar-agenda');
+
+    // Delete the whole series from today's occurrence.
+    await browser.$('.cal-agenda-open*=Планёрка').click();
+    dialog = browser.$('[data-testid="cal-editor"]');
+    await dialog.waitForDisplayed();
+    await dialog.$('button=Удалить').click();
+    await browser.$('[data-testid="cal-series"]').waitForDisplayed();
+    expect(await browser.$('[data-testid="cal-series"]').getText()).toContain('Что удалить?');
+    await browser.$('[data-testid="cal-series"]').$('button=Все события').click();
+    await waitGone(browser, '.cal-agenda');
+    expect(await browser.$('.cal-page .empty-state').getText()).toContain('Событий нет');
+    expect((await rows(browser)).every((r) => r.deleted_at !== null)).toBe(true);
+  });
+});

@@ -1,0 +1,96 @@
+// The calendar's card for Today: the day's events with their done boxes, the time for goals
+// and the overload banner, over the visible calendars.
+
+import { dayStats, overloadMinutes, type Occurrence } from '@core/calendar';
+import { formatDuration } from '@core/format/duration';
+import { showError } from '../../components/toasts';
+import { errorText } from '../../data/errors';
+import { todayIn } from '../../data/runtime';
+import { useI18n } from '../../i18n';
+import { calendarRepository, useEffectiveTimeZone, useSetting } from '../../instances';
+import { useCalendarMutation, useCalendarViewData } from './calendar-hooks';
+import { EventLabel, occurrenceClass, type OccurrenceLook } from './EventLabel';
+import { timeRange } from './format';
+
+export function TodayCalendarCard() {
+  const { t } = useI18n();
+  const zone = useEffectiveTimeZone();
+  const today = todayIn(zone);
+  const data = useCalendarViewData('day', today, zone);
+  const hours = useSetting('calendar.day_overload_hours');
+  const noGoal = useSetting('calendar.show_no_goal');
+  const markDone = useCalendarMutation((v: { occurrence: Occurrence; done: boolean }) =>
+    calendarRepository.setDone(v.occurrence, v.done),
+  );
+  if (!data.data) return null;
+  const { occurrences, done, calendars } = data.data;
+  const look: OccurrenceLook = {
+    zone,
+    showNoGoal: noGoal.data ?? true,
+    isDone: (o) => calendarRepository.isDone(done, o),
+    colorOf: (id) => calendars.find((c) => c.id === id)?.color ?? null,
+  };
+  const stats = dayStats(occurrences, today, zone, done);
+  const limit = hours.data ?? 8;
+  const over = overloadMinutes(stats.planned_min, limit);
+  const units = { h: t('units.h'), min: t('units.min') };
+  const time = (m: number) => formatDuration(m, units);
+
+  return (
+    <section className="cal-today-card" aria-labelledby="cal-today-title">
+      <h2 id="cal-today-title">{t('calendar.todayEvents')}</h2>
+      {over > 0 ? (
+        <div className="cal-overload" role="status">
+          <strong>{t('calendar.overload.title', { time: time(over) })}</strong>{' '}
+          {t('calendar.overload.text', { planned: time(stats.planned_min), limit })}
+        </div>
+      ) : null}
+      {occurrences.length === 0 ? (
+        <p className="hint">{t('calendar.noEvents')}</p>
+      ) : (
+        <ul className="cal-today-list">
+          {occurrences.map((o) => (
+            <li
+              key={`${o.event.id}|${o.key}`}
+              className={occurrenceClass('cal-agenda-row', o, look)}
+            >
+              <input
+                type="checkbox"
+                checked={look.isDone(o)}
+                aria-label={`${t('calendar.fields.done')}: ${o.event.title}`}
+                onChange={(e) =>
+                  markDone.mutate(
+                    { occurrence: o, done: e.target.checked },
+                    { onError: (error) => showError(errorText(error)) },
+                  )
+                }
+              />
+              <span className="cal-agenda-time">
+                {o.allDay ? t('calendar.allDay') : timeRange(o, zone)}
+              </span>
+              <span>
+                <EventLabel occurrence={o} look={look} />
+              </span>
+            </li>
+          ))}
+        </ul>
+      )}
+      <h3>{t('calendar.contribution.title')}</h3>
+      {stats.planned_min === 0 ? (
+        <p className="hint">{t('calendar.contribution.empty')}</p>
+      ) : (
+        <ul className="cal-contribution">
+          <li>
+            {t('calendar.contribution.today', {
+              time: time(stats.goal_min),
+              pct: Math.round(stats.share * 100),
+            })}
+          </li>
+          <li>{t('calendar.contribution.direct', { time: time(stats.direct_min) })}</li>
+          <li>{t('calendar.contribution.planned', { time: time(stats.planned_min) })}</li>
+          <li>{t('calendar.contribution.done', { time: time(stats.done.goal_min) })}</li>
+        </ul>
+      )}
+    </section>
+  );
+}
