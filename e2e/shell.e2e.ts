@@ -11,6 +11,7 @@ import { openApp, type AppSession } from './driver';
 import {
   artifacts,
   expectAccessible,
+  SERVICE,
   StandIn,
   hostCall,
   screenshot,
@@ -114,6 +115,10 @@ describe('sign-in and start-up', () => {
     await waitFor(browser, 'sign-in');
     await shot('sign-in');
     await expectAccessible(browser, 'the sign-in screen');
+    // The consent names its documents, which the service answers.
+    const links = await browser.$$('.consent-links a').map((a) => a.getAttribute('href'));
+    expect(links).toEqual([`${SERVICE}/legal/terms`, `${SERVICE}/legal/privacy`]);
+    for (const link of links) expect((await fetch(String(link))).status).toBe(200);
     await signInWithTelegram(browser);
     await waitFor(browser, 'bot-welcome');
     await expectAccessible(browser, 'the bot welcome');

@@ -15,6 +15,7 @@ import { googleRoutes } from './google-oauth.js';
 import { syncRoutes } from './sync.js';
 import { botRoutes } from './bot.js';
 import { assistantRoutes } from './assistant.js';
+import { legalRoutes } from './legal.js';
 import { referenceRoutes } from './reference.js';
 import { testRoutes } from './test-controls.js';
 import { calendarRoutes } from './calendar.js';
@@ -87,6 +88,7 @@ export async function startServer(options: StartOptions = {}): Promise<RunningSe
     ...assistantRoutes(svc),
     ...updateRoutes(svc),
     ...referenceRoutes(svc),
+    ...legalRoutes(),
     ...calendarRoutes(svc),
     ...(opts.test ? testRoutes(svc) : []),
   ];

@@ -2,6 +2,8 @@
 
 import { useState } from 'react';
 import loginPicture from '../../assets/bg/login.webp';
+import { buildConfig } from '../config';
+import { hostServices } from '../data/host-services';
 import { ImportDialog } from './DataDialogs';
 import { useI18n, type TranslateFn } from '../i18n';
 import type { SessionState } from './session-store';
@@ -40,6 +42,34 @@ export function signInErrorText(error: string, t: TranslateFn): string {
     default:
       return `${t('auth.failed')} (${error})`;
   }
+}
+
+/** The documents the second check box accepts, opened in the system browser. */
+function ConsentLinks() {
+  const { t } = useI18n();
+  const links = [
+    { url: buildConfig.termsUrl ?? '', label: t('auth.terms') },
+    { url: buildConfig.privacyUrl ?? '', label: t('auth.privacy') },
+  ].filter((l) => l.url);
+  if (links.length === 0) return null;
+  return (
+    <p className="consent-links">
+      {links.map((l, i) => (
+        <span key={l.url}>
+          {i > 0 ? ' · ' : null}
+          <a
+            href={l.url}
+            onClick={(e) => {
+              e.preventDefault();
+              void hostServices.openUrl(l.url).catch(() => undefined);
+            }}
+          >
+            {l.label}
+          </a>
+        </span>
+      ))}
+    </p>
+  );
 }
 
 export function SignInScreen({ state }: { state: SessionState }) {
@@ -108,6 +138,7 @@ export function SignInScreen({ state }: { state: SessionState }) {
         />
         {t('auth.acceptTerms')}
       </label>
+      <ConsentLinks />
       <div className="actions">
         <button
           type="button"
