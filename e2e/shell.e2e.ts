@@ -251,6 +251,7 @@ describe('sign-in and start-up', () => {
       await expect
         .poll(() => browser.execute(() => document.activeElement?.closest('.sidebar') !== null))
         .toBe(true);
+      await new Promise((r) => setTimeout(r, 400)); // the drawer slides in
       await shot('drawer-open');
       await expectAccessible(browser, 'the menu drawer');
       await browser.keys('Escape');
