@@ -2,7 +2,7 @@
 
 import { Temporal } from 'temporal-polyfill';
 import { isValidTimeZone } from '../time';
-import { DAY_MS } from './model';
+import { DAY_MS, HOUR_MS } from './model';
 
 /** The zone as given when the runtime knows it, else UTC (a NULL `tz` means UTC too). */
 export function zoneOrUtc(tz: string | null | undefined): string {
@@ -59,7 +59,7 @@ export function instantOfWall(wall: Temporal.PlainDateTime, zone: string): numbe
 const offsetFormats = new Map<string, Intl.DateTimeFormat>();
 
 /** The zone's UTC offset (ms) at an instant, through Intl: much cheaper than the polyfill. */
-function offsetAt(ms: number, zone: string): number {
+function intlOffsetAt(ms: number, zone: string): number {
   let f = offsetFormats.get(zone);
   if (!f) {
     f = new Intl.DateTimeFormat('en-US', {
@@ -79,6 +79,46 @@ function offsetAt(ms: number, zone: string): number {
   const [, mo, d, y, h, mi, sec] = m.map(Number) as number[];
   const seconds = Math.floor(ms / 1000) * 1000;
   return Date.UTC(y!, mo! - 1, d!, h!, mi!, sec!) - seconds;
+}
+
+const hourOffsets = new Map<string, Map<number, number>>();
+const HOUR_CACHE_LIMIT = 50_000;
+
+/** The zone's offset at a whole UTC hour, remembered: views ask for the same hours again. */
+function offsetAtHour(hour: number, zone: string): number {
+  let byHour = hourOffsets.get(zone);
+  if (!byHour) {
+    byHour = new Map();
+    hourOffsets.set(zone, byHour);
+  }
+  let offset = byHour.get(hour);
+  if (offset === undefined) {
+    if (byHour.size >= HOUR_CACHE_LIMIT) byHour.clear();
+    offset = intlOffsetAt(hour, zone);
+    byHour.set(hour, offset);
+  }
+  return offset;
+}
+
+/**
+ * The zone's offset at an instant. The same offset at both ends of its UTC hour holds for the
+ * whole hour (no zone changes twice within one), so only hours with a change ask Intl for the
+ * instant itself.
+ */
+function offsetAt(ms: number, zone: string): number {
+  const hour = Math.floor(ms / HOUR_MS) * HOUR_MS;
+  const first = offsetAtHour(hour, zone);
+  if (first === offsetAtHour(hour + HOUR_MS, zone)) return first;
+  return intlOffsetAt(ms, zone);
+}
+
+/** The instant's wall-clock time read as UTC: `floatingMs(wallClock(ms, zone))`, cheaper. */
+export function floatingOf(ms: number, zone: string): number {
+  const offset = offsetAt(ms, zone);
+  if (!Number.isFinite(offset) || ms < Date.UTC(1000, 0, 2)) {
+    return floatingMs(wallClock(ms, zone));
+  }
+  return ms + offset;
 }
 
 /**
@@ -138,6 +178,38 @@ export function compactUtc(wall: Temporal.PlainDateTime): string {
   );
 }
 
+const three = (n: number) => String(n).padStart(3, '0');
+/** 0001-01-01 and 10000-01-01 (UTC): the years `toISOString` writes with four digits. */
+const ISO_FIRST = -62135596800000;
+const ISO_END = 253402300800000;
+
+/**
+ * `new Date(ms).toISOString()`, written out on numbers (days to a civil date as in Howard
+ * Hinnant's algorithm): a month view formats thousands of occurrence times, and this is about
+ * three times faster.
+ */
 export function isoOf(ms: number): string {
-  return new Date(ms).toISOString();
+  if (!Number.isInteger(ms) || ms < ISO_FIRST || ms >= ISO_END) return new Date(ms).toISOString();
+  const days = Math.floor(ms / DAY_MS);
+  let rest = ms - days * DAY_MS;
+  const z = days + 719_468;
+  const era = Math.floor(z / 146_097);
+  const doe = z - era * 146_097;
+  const yoe = Math.floor(
+    (doe - Math.floor(doe / 1460) + Math.floor(doe / 36_524) - Math.floor(doe / 146_096)) / 365,
+  );
+  const doy = doe - (365 * yoe + Math.floor(yoe / 4) - Math.floor(yoe / 100));
+  const mp = Math.floor((5 * doy + 2) / 153);
+  const day = doy - Math.floor((153 * mp + 2) / 5) + 1;
+  const month = mp < 10 ? mp + 3 : mp - 9;
+  const year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  const hour = Math.floor(rest / HOUR_MS);
+  rest -= hour * HOUR_MS;
+  const minute = Math.floor(rest / 60_000);
+  rest -= minute * 60_000;
+  const second = Math.floor(rest / 1000);
+  return (
+    `${String(year).padStart(4, '0')}-${two(month)}-${two(day)}` +
+    `T${two(hour)}:${two(minute)}:${two(second)}.${three(rest - second * 1000)}Z`
+  );
 }

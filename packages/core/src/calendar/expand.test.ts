@@ -317,3 +317,39 @@ describe('a window years after the series start gives what walking from the star
     }
   });
 });
+
+describe('a series expanded again over the same window', () => {
+  it('follows every change of the row and hands out the row it was given', () => {
+    const base = {
+      id: 's',
+      start_utc: '2025-03-03T08:00:00.000Z',
+      end_utc: '2025-03-03T09:00:00.000Z',
+      tz: 'Europe/Warsaw',
+      rrule: 'FREQ=WEEKLY;BYDAY=MO',
+    };
+    const [from, to] = ['2025-03-01T00:00:00Z', '2025-04-01T00:00:00Z'];
+    const first = makeEvent(base);
+    expect(keys(first, from, to)).toHaveLength(5);
+    const again = makeEvent({ ...base, title: 'Другое' });
+    expect(expandEvent(again, ms(from), ms(to)).every((o) => o.event === again)).toBe(true);
+    expect(expandEvent(again, ms(from), ms(to))).toEqual(
+      expandEvent(first, ms(from), ms(to)).map((o) => ({ ...o, event: again })),
+    );
+    // Each change seen against a row expanded just before with the other fields.
+    const cases: [Parameters<typeof makeEvent>[0], string[]][] = [
+      [{ rrule: 'FREQ=WEEKLY;BYDAY=MO;COUNT=2' }, ['03T08', '10T08']],
+      [{ start_utc: '2025-03-24T06:00:00.000Z' }, ['24T06', '31T05']],
+      [{ tz: 'America/New_York' }, ['03T08', '10T07', '17T07', '24T07', '31T07']],
+      [{ exdates: ['2025-03-10T08:00:00.000Z'] }, ['03T08', '17T08', '24T08', '31T07']],
+      [{ start_date: '2025-03-24', start_utc: null, end_utc: null }, ['24', '31']],
+    ];
+    for (const [change, expected] of cases) {
+      expect(
+        keys(makeEvent({ ...base, ...change }), from, to).map((k) => k.slice(8, 13)),
+        JSON.stringify(change),
+      ).toEqual(expected);
+    }
+    const longer = makeEvent({ ...base, end_utc: '2025-03-03T10:00:00.000Z' });
+    expect(expandEvent(longer, ms(from), ms(to))[0]?.end).toBe('2025-03-03T10:00:00.000Z');
+  });
+});

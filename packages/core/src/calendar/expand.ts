@@ -8,6 +8,7 @@ import {
   addDays,
   daysBetween,
   floatingMs,
+  floatingOf,
   instantOfFloating,
   isoOf,
   utcMidnight,
@@ -17,15 +18,27 @@ import {
 import { DAY_MS, HOUR_MS, isAllDay, type CalendarEvent, type Occurrence } from './model';
 import { parseRule } from './rule';
 
+// Rules by text and start: building one is costly, and the next week shown needs the same
+// ones. A rule is a pure function of both, so entries never go stale.
+const rules = new Map<string, RRuleTemporal | null>();
+const RULE_CACHE_LIMIT = 5_000;
+
 function ruleOf(rrule: string, dtstartFloating: number): RRuleTemporal | null {
+  const key = `${dtstartFloating}|${rrule}`;
+  const cached = rules.get(key);
+  if (cached !== undefined) return cached;
+  let made: RRuleTemporal | null;
   try {
-    return new RRuleTemporal({
+    made = new RRuleTemporal({
       rruleString: rrule.trim().replace(/^RRULE:/i, ''),
       dtstart: Temporal.Instant.fromEpochMilliseconds(dtstartFloating).toZonedDateTimeISO('UTC'),
     });
   } catch {
-    return null;
+    made = null;
   }
+  if (rules.size >= RULE_CACHE_LIMIT) rules.clear();
+  rules.set(key, made);
+  return made;
 }
 
 /**
@@ -106,8 +119,27 @@ function expandAllDay(event: CalendarEvent, from: number, to: number): Occurrenc
   if (!rule) {
     return counts(first) ? [allDayOccurrence(event, first, length, false)] : [];
   }
-  const days = floatingStarts(rule, since, to + DAY_MS).map((ms) => isoOf(ms).slice(0, 10));
-  return days.filter(counts).map((day) => allDayOccurrence(event, day, length, true));
+  // On plain numbers: the series' days are UTC midnights, formatted only when they count.
+  const span = length * DAY_MS;
+  const result: Occurrence[] = [];
+  for (const ms of floatingStarts(rule, since, to + DAY_MS)) {
+    const day = Math.floor(ms / DAY_MS) * DAY_MS;
+    if (day + span <= from - DAY_MS || day >= to + DAY_MS) continue;
+    const start = isoOf(day);
+    const end = isoOf(day + span);
+    const startDate = start.slice(0, 10);
+    result.push({
+      event,
+      key: startDate,
+      allDay: true,
+      start,
+      end,
+      startDate,
+      endDate: end.slice(0, 10),
+      recurring: true,
+    });
+  }
+  return result;
 }
 
 function timedOccurrence(
@@ -138,9 +170,7 @@ function expandTimed(event: CalendarEvent, from: number, to: number): Occurrence
   const zone = zoneOrUtc(event.tz);
   // The window widened by a day (and the duration) covers any offset of the zone.
   const since = from - DAY_MS - duration;
-  const rule = event.rrule
-    ? ruleNear(event.rrule, floatingMs(wallClock(start, zone)), since)
-    : null;
+  const rule = event.rrule ? ruleNear(event.rrule, floatingOf(start, zone), since) : null;
   if (!rule) {
     return overlaps(start, start + duration, from, to)
       ? [timedOccurrence(event, start, duration, false)]
@@ -152,11 +182,39 @@ function expandTimed(event: CalendarEvent, from: number, to: number): Occurrence
     .map((s) => timedOccurrence(event, s, duration, true));
 }
 
+// A series' occurrences over a window, by everything they follow from: a view reloaded after an
+// edit elsewhere, or the week shown again, finds them without walking the rule again.
+const seriesShapes = new Map<string, readonly Occurrence[]>();
+const SHAPE_CACHE_LIMIT = 2_000;
+
+function expandSeries(event: CalendarEvent, from: number, to: number): Occurrence[] {
+  const key = [
+    from,
+    to,
+    event.rrule,
+    event.start_utc,
+    event.end_utc,
+    event.tz,
+    event.start_date,
+    event.end_date,
+  ].join('\u0001');
+  let shapes = seriesShapes.get(key);
+  if (!shapes) {
+    shapes = isAllDay(event) ? expandAllDay(event, from, to) : expandTimed(event, from, to);
+    if (seriesShapes.size >= SHAPE_CACHE_LIMIT) seriesShapes.clear();
+    seriesShapes.set(key, shapes);
+  }
+  // The stored ones belong to the row first read: each load gets its own event.
+  return shapes.map((o) => ({ ...o, event }));
+}
+
 /** The event's occurrences overlapping [from, to) (all-day ones with a day of margin). */
 export function expandEvent(event: CalendarEvent, from: number, to: number): Occurrence[] {
   if (event.deleted_at) return [];
+  let all: Occurrence[];
+  if (event.rrule) all = expandSeries(event, from, to);
+  else all = isAllDay(event) ? expandAllDay(event, from, to) : expandTimed(event, from, to);
   const skipped = new Set(event.exdates);
-  const all = isAllDay(event) ? expandAllDay(event, from, to) : expandTimed(event, from, to);
   return all.filter((o) => !skipped.has(o.key));
 }
 

@@ -1,10 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { expandEvents } from './expand';
+import { localDayBounds } from './dates';
+import { expandEvents, occursOnDay } from './expand';
 import {
   agendaDays,
   dragPatch,
   halfHourAt,
   moveToDatePatch,
+  occurrencesByDate,
   resizePatch,
   stepDate,
   timeGridColumns,
@@ -42,6 +44,49 @@ describe('view periods', () => {
     expect(
       viewWindow('week', '2025-03-05', 'Europe/Warsaw').map((t) => new Date(t).toISOString()),
     ).toEqual(['2025-03-02T23:00:00.000Z', '2025-03-09T23:00:00.000Z']);
+  });
+
+  it.each([
+    ['a month in Warsaw', viewDates('month', '2025-03-05'), 'Europe/Warsaw'],
+    ['days out of order', ['2025-03-31', '2025-03-29', '2025-03-30'], 'Europe/Warsaw'],
+    ['a week in New York', viewDates('week', '2025-11-02'), 'America/New_York'],
+  ])('places occurrences on the days a test of every day finds: %s', (_, dates, zone) => {
+    const at = (day: string, time: string) => `${day}T${time}:00.000Z`;
+    const events = dates.flatMap((day, i) => [
+      // An instant at local midnight, one at the end of the day, an overnight event, a
+      // three-day event, an all-day one of two days and one of a single day.
+      makeEvent({
+        id: `m${i}`,
+        start_utc: new Date(localDayBounds(day, zone)[0]).toISOString(),
+        end_utc: new Date(localDayBounds(day, zone)[0]).toISOString(),
+      }),
+      makeEvent({ id: `e${i}`, start_utc: at(day, '22:30'), end_utc: at(day, '23:00') }),
+      makeEvent({ id: `n${i}`, start_utc: at(day, '21:00'), end_utc: at(day, '23:59') }),
+      makeEvent({
+        id: `l${i}`,
+        start_utc: at(day, '12:00'),
+        end_utc: new Date(Date.parse(at(day, '12:00')) + 3 * 86_400_000).toISOString(),
+      }),
+      makeEvent({
+        id: `a${i}`,
+        start_date: day,
+        end_date: new Date(Date.parse(at(day, '00:00')) + 2 * 86_400_000)
+          .toISOString()
+          .slice(0, 10),
+      }),
+      makeEvent({ id: `d${i}`, start_date: day }),
+    ]);
+    const list = expandEvents(events, ms('2025-01-01T00:00:00Z'), ms('2026-01-01T00:00:00Z'));
+    const byDate = occurrencesByDate(list, dates, zone);
+    for (const date of dates) {
+      const [from, to] = localDayBounds(date, zone);
+      const on = list.filter((o) => occursOnDay(o, from, to, date));
+      const expected = [...on.filter((o) => o.allDay), ...on.filter((o) => !o.allDay)];
+      expect(
+        byDate.get(date)?.map((o) => o.key + o.event.id),
+        date,
+      ).toEqual(expected.map((o) => o.key + o.event.id));
+    }
   });
 
   it('the agenda keeps only days with events, all-day ones first', () => {

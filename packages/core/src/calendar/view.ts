@@ -2,7 +2,7 @@
 // days, and the patches of dragging and resizing an occurrence.
 
 import { addDays, daysBetween, instantOfWall, localDayBounds, mondayOf, wallClock } from './dates';
-import { occursOnDay, overlaps } from './expand';
+import { overlaps } from './expand';
 import { layoutLanes } from './layout';
 import type { EventPatch, Occurrence } from './model';
 
@@ -38,19 +38,45 @@ export function occurrencesByDate(
   dates: readonly string[],
   zone: string,
 ): Map<string, Occurrence[]> {
-  const result = new Map<string, Occurrence[]>();
-  // Parsed once: a month view tests every occurrence against 42 days.
-  const timed = occurrences
-    .filter((o) => !o.allDay)
-    .map((o) => ({ o, start: Date.parse(o.start), end: Date.parse(o.end) }));
-  const allDay = occurrences.filter((o) => o.allDay);
-  for (const date of dates) {
-    const [from, to] = localDayBounds(date, zone);
-    result.set(date, [
-      ...allDay.filter((o) => occursOnDay(o, from, to, date)),
-      ...timed.filter((t) => overlaps(t.start, t.end, from, to)).map((t) => t.o),
-    ]);
+  const bounds = dates.map((date) => localDayBounds(date, zone));
+  const allDay: Occurrence[][] = dates.map(() => []);
+  const timed: Occurrence[][] = dates.map(() => []);
+  const ascending = dates.every((d, i) => i === 0 || dates[i - 1]! < d);
+  // A month view has thousands of occurrences and 42 days: each occurrence goes to its days
+  // from the first one it may touch, found by bisection, instead of being tested on every day.
+  const firstDay = (test: (i: number) => boolean) => {
+    if (!ascending) return 0;
+    let lo = 0;
+    let hi = dates.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (test(mid)) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  };
+  for (const o of occurrences) {
+    if (o.allDay) {
+      const startDate = o.startDate ?? '';
+      const endDate = o.endDate ?? '';
+      for (let i = firstDay((j) => dates[j]! >= startDate); i < dates.length; i++) {
+        const date = dates[i]!;
+        if (ascending && date >= endDate) break;
+        if (startDate <= date && date < endDate) allDay[i]!.push(o);
+      }
+      continue;
+    }
+    const start = Date.parse(o.start);
+    const end = Date.parse(o.end);
+    // Days ending at or before the start cannot hold it, unless it is an instant at their end.
+    for (let i = firstDay((j) => bounds[j]![1] >= start); i < dates.length; i++) {
+      const [from, to] = bounds[i]!;
+      if (ascending && from > end) break;
+      if (overlaps(start, end, from, to)) timed[i]!.push(o);
+    }
   }
+  const result = new Map<string, Occurrence[]>();
+  dates.forEach((date, i) => result.set(date, [...allDay[i]!, ...timed[i]!]));
   return result;
 }
 
