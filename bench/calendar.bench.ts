@@ -2,7 +2,7 @@
 // the history, CalendarRepository.viewData (calendars, candidate events, rule expansion, done
 // marks) plus the view's layout (lanes of the week grid, the month's days), against the bare
 // db_query of the same rows (calendars, candidate events, done marks). Prints the ratio against
-// the goal of 2×.
+// the goal of 2×. Then a week view for a new week each load, where nothing is remembered yet.
 // SAMPLE_BENCH_SCALE (default 1) shrinks the vault, CALENDAR_BENCH_LOADS (100) sets the rounds.
 //   OMBRELUNE_BUILD=build npx vitest bench --run --config bench/vitest.config.ts bench/calendar.bench.ts
 
@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { bench, describe } from 'vitest';
 import {
+  addDays,
   monthDayItems,
   occurrencesByDate,
   timeGridColumns,
@@ -80,9 +81,10 @@ async function page(
   view: CalendarView,
   from: number,
   to: number,
+  shown = SHOWN,
 ): Promise<number> {
   const data = await repo.viewData(from, to);
-  const dates = viewDates(view, SHOWN);
+  const dates = viewDates(view, shown);
   if (view === 'week') timeGridColumns(data.occurrences, dates, SAMPLE_TZ);
   else {
     for (const list of occurrencesByDate(data.occurrences, dates, SAMPLE_TZ).values()) {
@@ -125,6 +127,24 @@ describe.skipIf(!ready)('five-year sample vault: calendar views', () => {
               `(goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
           );
         }
+        // A new week each load (going back a week at a time): nothing of the window is known yet.
+        const tPage: number[] = [];
+        const tBare: number[] = [];
+        for (let i = 0; i < Math.min(LOADS, 52); i++) {
+          const date = addDays(SHOWN, -7 * (i + 1));
+          const [from, to] = viewWindow('week', date, SAMPLE_TZ);
+          let start = performance.now();
+          await bare(db, from, to);
+          tBare.push(performance.now() - start);
+          start = performance.now();
+          await page(repo, 'week', from, to, date);
+          tPage.push(performance.now() - start);
+        }
+        const ratio = median(tPage) / median(tBare);
+        say(
+          `a new week each load ${ms(median(tPage))} vs bare db_query ${ms(median(tBare))}: ` +
+            `${ratio.toFixed(2)}×`,
+        );
       } finally {
         await cli.close();
         // The last measurement cleans up: vitest's bench mode runs no afterAll hooks.

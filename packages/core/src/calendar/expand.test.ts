@@ -306,14 +306,20 @@ describe('a window years after the series start gives what walking from the star
       exdates: ['2025-10-29T21:30:00.000Z'],
     });
     const allDay = makeEvent({ start_date: '2023-01-04', end_date: '2023-01-06', rrule });
-    const from = ms(far[0]);
-    // What the window keeps: overlap for timed occurrences, a day of margin for all-day ones.
-    const kept = (o: Occurrence) => (o.allDay ? ms(o.end) > from - 86_400_000 : ms(o.end) > from);
-    for (const event of [timed, allDay]) {
-      const direct = expandEvent(event, from, ms(far[1]));
-      const walked = expandEvent(event, ms('2023-01-01T00:00:00Z'), ms(far[1])).filter(kept);
-      expect(direct.length).toBeGreaterThan(0);
-      expect(direct.map((o) => o.key)).toEqual(walked.map((o) => o.key));
+    // Windows a few days apart start the rule from different places.
+    for (const shift of [0, 5, 11, 19, 26]) {
+      const from = ms(far[0]) + shift * 86_400_000;
+      const to = ms(far[1]) + shift * 86_400_000;
+      // What the window keeps: overlap for timed occurrences, a day of margin for all-day ones.
+      const kept = (o: Occurrence) =>
+        (o.allDay ? ms(o.end) > from - 86_400_000 : ms(o.end) > from) &&
+        (o.allDay ? ms(o.start) < to + 86_400_000 : ms(o.start) < to);
+      for (const event of [timed, allDay]) {
+        const direct = expandEvent(event, from, to);
+        const walked = expandEvent(event, ms('2023-01-01T00:00:00Z'), to).filter(kept);
+        if (shift === 0) expect(direct.length).toBeGreaterThan(0);
+        expect(direct.map((o) => o.key)).toEqual(walked.map((o) => o.key));
+      }
     }
   });
 });

@@ -59,7 +59,10 @@ function fastForward(rrule: string, dtstart: number, from: number): number {
   const interval = Math.trunc(Number(part('INTERVAL') ?? '1'));
   if (!(interval >= 1)) return dtstart;
   const step = periodDays * interval * DAY_MS;
-  const periods = Math.floor((from - dtstart) / step) - 1;
+  // Whole blocks of about four weeks: the windows of nearby weeks share the start, and so the
+  // rule built for it.
+  const block = Math.max(1, Math.ceil((28 * DAY_MS) / step));
+  const periods = Math.floor((Math.floor((from - dtstart) / step) - 1) / block) * block;
   return periods > 0 ? dtstart + periods * step : dtstart;
 }
 
