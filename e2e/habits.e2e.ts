@@ -29,7 +29,7 @@ async function signUp(browser: WebdriverIO.Browser): Promise<void> {
   const code = await (await waitFor(browser, 'confirm-code')).getText();
   await standIn.control('/__test/telegram/confirm', {
     confirm_code: code,
-    telegram_id: '700333',
+    telegram_id: '700252',
     name: 'Habits E2E',
   });
   await waitFor(browser, 'bot-welcome');

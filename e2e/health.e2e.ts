@@ -20,7 +20,7 @@ async function signUp(browser: WebdriverIO.Browser): Promise<void> {
   const code = await (await waitFor(browser, 'confirm-code')).getText();
   await standIn.control('/__test/telegram/confirm', {
     confirm_code: code,
-    telegram_id: '700222',
+    telegram_id: '700232',
     name: 'Health E2E',
   });
   await waitFor(browser, 'bot-welcome');
