@@ -237,7 +237,8 @@ describe.skipIf(!storeReady)(
       const [note] = await journalRepository.listEntries('def-journal-travel');
       expect(note).toMatchObject({ title: 'Колизей', text: '', about: 'Рим', mood: 4 });
       expect(note?.tags).toEqual(['море', 'горы', 'еда']);
-      expect(tags.value).toBe('');
+      // The form clears once the save has settled, which may come after the notice.
+      await waitFor(() => expect(tags.value).toBe(''));
 
       await screen.findByTestId('journal-note');
       expect(screen.getByTestId('journal-count').textContent).toBe('Записей: 1');
