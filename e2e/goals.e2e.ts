@@ -126,6 +126,28 @@ describe('goals in the real window', () => {
     await browser.keys('Escape');
     await waitGone(browser, '[role="dialog"]');
     expect(await panel.isDisplayed()).toBe(true);
+
+    // 31 February cannot be typed: the day gives way to the month's last, and what the field
+    // shows is what would be saved. A filled form asks before Escape throws it away.
+    await browser.keys(['Control', 'n']);
+    await dialog.waitForDisplayed();
+    await dialog.$('input[name="title"]').setValue('Весенний поход');
+    await dialog.$('[role="spinbutton"]').click();
+    for (const key of '31022027') {
+      await browser.keys(key);
+      await browser.pause(60);
+    }
+    expect(await dialog.$('input[name="due_date"]').getValue()).toBe('2027-02-28');
+    expect(await dialog.$('.date-input').getText()).toBe('28.02.2027');
+    await browser.keys('Escape');
+    const question = browser.$('[data-testid="unsaved-dialog"]');
+    await question.waitForDisplayed();
+    await question.$('button=Остаться').click();
+    expect(await dialog.$('input[name="title"]').getValue()).toBe('Весенний поход');
+    await browser.keys('Escape');
+    await question.waitForDisplayed();
+    await question.$('button=Не сохранять').click();
+    await waitGone(browser, '[role="dialog"]');
   });
 
   it('switches to the tree view, which shows the month goal under the long-term one', async () => {

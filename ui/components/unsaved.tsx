@@ -29,6 +29,12 @@ export function useUnsavedChanges(dirty: boolean): void {
   }, [dirty]);
 }
 
+/** Whether a form's values differ from what they were when it opened. */
+export function useChangedFromStart(values: unknown): boolean {
+  const [start] = useState(() => JSON.stringify(values));
+  return JSON.stringify(values) !== start;
+}
+
 export function hasUnsavedChanges(): boolean {
   return dirtyForms.size > 0;
 }

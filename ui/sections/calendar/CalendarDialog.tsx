@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { DEFAULT_CALENDAR, type Calendar } from '@core/calendar';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { showError } from '../../components/toasts';
 import { errorText } from '../../data/errors';
 import { useI18n } from '../../i18n';
@@ -23,6 +24,7 @@ export function CalendarDialog({
   const [name, setName] = useState(calendar ? builtinName(calendar.name) : '');
   const [color, setColor] = useState(calendar?.color ?? DEFAULT_CALENDAR.color);
   const [missing, setMissing] = useState(false);
+  const dirty = useChangedFromStart([name, color]);
   const save = useCalendarMutation(async () => {
     // A translated built-in name left as shown keeps the stored Russian one.
     const stored =
@@ -45,6 +47,7 @@ export function CalendarDialog({
 
   return (
     <Modal
+      dirty={dirty}
       closeButton
       title={calendar ? t('calendar.calendars.rename') : t('calendar.calendars.add')}
       onClose={save.isPending ? undefined : onClose}

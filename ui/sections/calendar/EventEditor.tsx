@@ -25,6 +25,7 @@ import type { Goal } from '@core/goals';
 import { DateField } from '../../components/DateField';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { monthlyNthIn, useI18n, type NthCode } from '../../i18n';
 import { TimeField } from './TimeField';
@@ -62,6 +63,7 @@ export function EventEditor({
   const [errors, setErrors] = useState<DraftError[]>([]);
   const [untilMissing, setUntilMissing] = useState(false);
   const [done, setDone] = useState(request.existing?.done ?? false);
+  const dirty = useChangedFromStart([draft, done]);
   const set = (patch: Partial<EventDraft>) => {
     setDraft((d) => ({ ...d, ...patch }));
     setErrors([]);
@@ -108,6 +110,7 @@ export function EventEditor({
 
   return (
     <Modal
+      dirty={dirty}
       closeButton
       title={request.existing ? t('calendar.editEvent') : t('calendar.newEvent')}
       onClose={busy ? undefined : onClose}

@@ -5,6 +5,7 @@ import { useState, type FormEvent } from 'react';
 import { CATEGORY_COLORS, parentChoices, type FinCategory, type FinKind } from '@core/finance';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { showError, showToast } from '../../components/toasts';
 import { errorText } from '../../data/errors';
@@ -34,6 +35,7 @@ export function CategoryDialog({
   const [name, setName] = useState(editing ? builtinName(editing.name) : '');
   const [parent, setParent] = useState(editing?.parent_id ?? request.parentId ?? '');
   const [color, setColor] = useState(editing?.color ?? '');
+  const dirty = useChangedFromStart([name, parent, color]);
   const hasChildren =
     editing !== undefined && categories.some((c) => c.parent_id === editing.id && !c.deleted_at);
   const parents = parentChoices(categories, request.kind, editing?.id ?? null);
@@ -63,6 +65,7 @@ export function CategoryDialog({
 
   return (
     <Modal
+      dirty={dirty}
       closeButton
       title={editing ? t('finance.categories.rename') : t('finance.categories.add')}
       onClose={save.isPending ? undefined : onClose}

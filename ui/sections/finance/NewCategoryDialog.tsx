@@ -4,6 +4,7 @@ import { useState, type FormEvent } from 'react';
 import type { FinCategory, FinKind } from '@core/finance';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { showError } from '../../components/toasts';
 import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
@@ -21,6 +22,7 @@ export function NewCategoryDialog({
 }) {
   const t = useT();
   const [name, setName] = useState('');
+  const dirty = useChangedFromStart(name.trim());
   const create = useFinanceMutation((n: string) =>
     financeRepository.createCategory({ kind, name: n }),
   );
@@ -32,6 +34,7 @@ export function NewCategoryDialog({
   };
   return (
     <Modal
+      dirty={dirty}
       closeButton
       title={
         kind === 'expense' ? t('finance.categories.newExpense') : t('finance.categories.newIncome')

@@ -18,6 +18,7 @@ import {
 import { DateField } from '../../components/DateField';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { showError, showToast } from '../../components/toasts';
 import { errorText } from '../../data/errors';
@@ -49,6 +50,18 @@ export function RecurringDialog({
   const [remind, setRemind] = useState(item ? item.remind_days !== null : true);
   const [remindDays, setRemindDays] = useState(String(item?.remind_days ?? 1));
   const [active, setActive] = useState(item?.active ?? true);
+  const dirty = useChangedFromStart([
+    title,
+    kind,
+    categoryId,
+    currency,
+    amount,
+    period,
+    anchor,
+    remind,
+    remindDays,
+    active,
+  ]);
   const byId = useMemo(() => new Map(categories.map((c) => [c.id, c])), [categories]);
   const choices = activeCategoriesOf(categories, kind);
   const minor = parsePositiveAmount(amount, currency);
@@ -85,6 +98,7 @@ export function RecurringDialog({
 
   return (
     <Modal
+      dirty={dirty}
       closeButton
       title={item ? item.title : t('finance.recurring.add')}
       onClose={save.isPending ? undefined : onClose}

@@ -2,6 +2,7 @@
 // Enter saves; a new entry keeps kind, currency, category and date and returns to the amount.
 
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
+import { useChangedFromStart, useUnsavedChanges } from '../../components/unsaved';
 import {
   categoryChoices,
   CURRENCIES,
@@ -40,6 +41,7 @@ export function TransactionForm({
   editing,
   onSaved,
   onCancel,
+  onDirtyChange,
 }: {
   categories: FinCategory[];
   main: Currency;
@@ -47,6 +49,8 @@ export function TransactionForm({
   editing?: FinTransaction;
   onSaved?: () => void;
   onCancel?: () => void;
+  /** Told whenever the form starts or stops holding unsaved input. */
+  onDirtyChange?: (dirty: boolean) => void;
 }) {
   const { t, builtinName } = useI18n();
   const today = useToday();
@@ -63,6 +67,12 @@ export function TransactionForm({
         }
       : { kind: 'expense', amount: '', currency: null, category_id: '', date: today, comment: '' },
   );
+  // A new entry counts as typed once it has an amount or a comment; an edit once anything moved.
+  const dirty = useChangedFromStart(
+    editing ? values : { amount: values.amount.trim(), comment: values.comment.trim() },
+  );
+  useUnsavedChanges(dirty);
+  useEffect(() => onDirtyChange?.(dirty), [dirty, onDirtyChange]);
   const [errors, setErrors] = useState<{ amount?: string; category?: string }>({});
   const [newCategory, setNewCategory] = useState(false);
   const recent = useRecentCategories(values.kind);

@@ -19,6 +19,7 @@ import { DateField } from '../../components/DateField';
 import { EmptyState } from '../../components/EmptyState';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { discardThen } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { showError, showToast } from '../../components/toasts';
 import { errorText } from '../../data/errors';
@@ -43,6 +44,11 @@ export function TransactionsTab({ base, main }: { base: FinanceBase; main: Curre
   const [categoryId, setCategoryId] = useState('');
   const [search, setSearch] = useState('');
   const [editing, setEditing] = useState<FinTransaction | null>(null);
+  const [editDirty, setEditDirty] = useState(false);
+  const closeEdit = () => {
+    setEditing(null);
+    setEditDirty(false);
+  };
   const [dragged, setDragged] = useState<FinTransaction | null>(null);
 
   const { categories, rates } = base;
@@ -232,13 +238,14 @@ export function TransactionsTab({ base, main }: { base: FinanceBase; main: Curre
         </div>
       )}
       {editing ? (
-        <Modal closeButton title={t('finance.edit')} onClose={() => setEditing(null)}>
+        <Modal closeButton title={t('finance.edit')} dirty={editDirty} onClose={closeEdit}>
           <TransactionForm
             categories={categories}
             main={main}
             editing={editing}
-            onSaved={() => setEditing(null)}
-            onCancel={() => setEditing(null)}
+            onSaved={closeEdit}
+            onCancel={() => discardThen(closeEdit)}
+            onDirtyChange={setEditDirty}
           />
         </Modal>
       ) : null}

@@ -20,6 +20,7 @@ import { useI18n } from '../../i18n';
 import { habitRepository } from '../../instances';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { showError, showToast } from '../../components/toasts';
 import { useGoals } from '../goals/goals-hooks';
@@ -42,6 +43,7 @@ export function HabitDialog({ habit, onClose }: { habit: Habit | null; onClose: 
   const [form, setForm] = useState<HabitForm>(() => habitForm(habit));
   const [error, setError] = useState<Reason | null>(null);
   const [confirmDelete, setConfirmDelete] = useState(false);
+  const dirty = useChangedFromStart(form);
   const goals = useGoals();
   const save = useHabitMutation((fields: Fields) =>
     habit ? habitRepository.update(habit.id, fields) : habitRepository.create(fields),
@@ -112,6 +114,7 @@ export function HabitDialog({ habit, onClose }: { habit: Habit | null; onClose: 
 
   return (
     <Modal
+      dirty={dirty}
       closeButton
       title={habit ? habit.title : t('habits.add')}
       onClose={busy ? undefined : onClose}

@@ -17,6 +17,7 @@ import { errorText } from '../../data/errors';
 import { useI18n, useT } from '../../i18n';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { showToast } from '../../components/toasts';
 import { foodRepository } from '../../instances';
 import { useDishes, useHealthMutation, useProductSearch } from './health-hooks';
@@ -47,6 +48,7 @@ export function AddFoodDialog({
   const [grams, setGrams] = useState('100');
   const [quick, setQuick] = useState({ title: '', kcal: '', grams: '', save: false });
   const [failure, setFailure] = useState<string | null>(null);
+  const dirty = useChangedFromStart([picked, grams, quick]);
   const products = useProductSearch(query, language);
   const gramsInput = useRef<HTMLInputElement>(null);
   // The picked item's button goes away: the focus moves on to its grams.
@@ -306,6 +308,7 @@ export function AddFoodDialog({
 
   return (
     <Modal
+      dirty={dirty}
       title={`${t('health.food.title')} · ${mealLabel(t, meal)}`}
       onClose={add.isPending ? undefined : onClose}
       closeButton

@@ -7,6 +7,7 @@ import { errorText } from '../../data/errors';
 import { useI18n, useT } from '../../i18n';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { showToast } from '../../components/toasts';
 import { foodRepository } from '../../instances';
 import { useHealthMutation, useProductSearch } from './health-hooks';
@@ -34,6 +35,7 @@ export function DishDialog({ dish, onClose }: { dish?: Dish; onClose: () => void
         })) ?? [],
   );
   const [query, setQuery] = useState('');
+  const dirty = useChangedFromStart([name, total, items]);
   const [tried, setTried] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const found = useProductSearch(query, language, DISH_SEARCH_LIMIT);
@@ -74,6 +76,7 @@ export function DishDialog({ dish, onClose }: { dish?: Dish; onClose: () => void
 
   return (
     <Modal
+      dirty={dirty}
       title={dish ? dish.name : t('health.products.addDish')}
       onClose={save.isPending ? undefined : onClose}
       className="health-dialog"

@@ -13,6 +13,7 @@ import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { showToast } from '../../components/toasts';
 import { foodRepository } from '../../instances';
@@ -26,6 +27,7 @@ export function FoodEntryDialog({ entry, onClose }: { entry: FoodEntry; onClose:
   const [grams, setGrams] = useState(byGrams ? String(entry.grams) : '');
   const [kcal, setKcal] = useState(String(entry.kcal));
   const [failure, setFailure] = useState<string | null>(null);
+  const dirty = useChangedFromStart([meal, grams, kcal]);
   const save = useHealthMutation((change: { meal: Meal; grams: number | null; kcal: number }) =>
     foodRepository.updateFood(entry, change),
   );
@@ -56,6 +58,7 @@ export function FoodEntryDialog({ entry, onClose }: { entry: FoodEntry; onClose:
 
   return (
     <Modal
+      dirty={dirty}
       title={t('health.food.editTitle')}
       description={entry.title}
       onClose={save.isPending ? undefined : onClose}

@@ -7,6 +7,7 @@ import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { showToast } from '../../components/toasts';
 import { healthRepository } from '../../instances';
@@ -21,6 +22,7 @@ export function KindDialog({ kind, onClose }: { kind: ActivityType | null; onClo
     kind ? nearestIntensity(kind.met) : 'moderate',
   );
   const [failure, setFailure] = useState<string | null>(null);
+  const dirty = useChangedFromStart([name, intensity]);
   const save = useHealthMutation(async () => {
     const met = INTENSITY_MET[intensity];
     if (kind) await healthRepository.updateActivityType(kind.id, { name, met });
@@ -30,6 +32,7 @@ export function KindDialog({ kind, onClose }: { kind: ActivityType | null; onClo
 
   return (
     <Modal
+      dirty={dirty}
       title={kind ? t('health.activity.kinds.rename') : t('health.activity.kinds.add')}
       onClose={save.isPending ? undefined : onClose}
     >

@@ -7,6 +7,7 @@ import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { showToast } from '../../components/toasts';
 import { foodRepository } from '../../instances';
 import { useHealthMutation } from './health-hooks';
@@ -24,6 +25,7 @@ export function ProductDialog({ product, onClose }: { product?: Product; onClose
     carbs: text(product?.carbs_100),
   });
   const [tried, setTried] = useState(false);
+  const dirty = useChangedFromStart(form);
   const [failure, setFailure] = useState<string | null>(null);
   const parsed = parseProductForm(form);
   const save = useHealthMutation(async () => {
@@ -61,6 +63,7 @@ export function ProductDialog({ product, onClose }: { product?: Product; onClose
 
   return (
     <Modal
+      dirty={dirty}
       title={product ? t('health.products.edit') : t('health.products.add')}
       description={t('health.products.per100')}
       onClose={save.isPending ? undefined : onClose}

@@ -14,6 +14,7 @@ import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { showToast } from '../../components/toasts';
 import { healthRepository } from '../../instances';
@@ -36,6 +37,7 @@ export function ProfileDialog({
   const t = useT();
   const [form, setForm] = useState<ProfileForm>(() => profileForm(profile));
   const [failure, setFailure] = useState<string | null>(null);
+  const dirty = useChangedFromStart(form);
   const save = useHealthMutation((p: HealthProfile) => healthRepository.setProfile(p));
   const set = (patch: Partial<ProfileForm>) => setForm({ ...form, ...patch });
 
@@ -73,6 +75,7 @@ export function ProfileDialog({
 
   return (
     <Modal
+      dirty={dirty}
       title={t('health.profile.title')}
       description={t('health.profile.intro')}
       onClose={save.isPending ? undefined : onClose}

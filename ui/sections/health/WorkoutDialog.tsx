@@ -22,6 +22,7 @@ import type { Workout } from '../../data/health-repository';
 import { useT } from '../../i18n';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { showToast } from '../../components/toasts';
 import { healthRepository } from '../../instances';
@@ -69,6 +70,18 @@ export function WorkoutDialog({
   const [kcal, setKcal] = useState(workout?.kcal_manual === 1 ? numberText(workout.kcal) : '');
   const [note, setNote] = useState(workout?.note ?? '');
   const [failure, setFailure] = useState<string | null>(null);
+  const dirty = useChangedFromStart([
+    kind,
+    newName,
+    intensity,
+    distance,
+    duration,
+    steps,
+    style,
+    manual,
+    kcal,
+    note,
+  ]);
 
   const creating = kind === NEW_KIND;
   const builtin = kind === 'run' || kind === 'walk' || kind === 'swim';
@@ -171,6 +184,7 @@ export function WorkoutDialog({
 
   return (
     <Modal
+      dirty={dirty}
       title={t('health.activity.title')}
       onClose={save.isPending ? undefined : onClose}
       className="health-dialog"

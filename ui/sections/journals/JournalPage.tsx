@@ -69,6 +69,11 @@ function JournalBody({ journal }: { journal: Journal }) {
   const listId = useId();
   const [search, setSearch] = useState('');
   const [editing, setEditing] = useState<JournalNote | null>(null);
+  const [editDirty, setEditDirty] = useState(false);
+  const closeEdit = () => {
+    setEditing(null);
+    setEditDirty(false);
+  };
   const [crisis, setCrisis] = useState(false);
   const [draft, setDraft] = useState<ChatDraft | null>(null);
   const all = useNotes(journal.id);
@@ -105,7 +110,7 @@ function JournalBody({ journal }: { journal: Journal }) {
     };
     try {
       await update.mutateAsync({ id: editing.id, patch });
-      setEditing(null);
+      closeEdit();
       showToast(t('journals.saved'));
       return true;
     } catch (e) {
@@ -246,7 +251,7 @@ function JournalBody({ journal }: { journal: Journal }) {
         </div>
       </div>
       {editing ? (
-        <Modal title={t('journals.edit')} onClose={() => setEditing(null)} closeButton>
+        <Modal title={t('journals.edit')} dirty={editDirty} onClose={closeEdit} closeButton>
           <NoteForm
             kind={kind}
             initial={noteForm(editing)}
@@ -254,6 +259,7 @@ function JournalBody({ journal }: { journal: Journal }) {
             isNew={false}
             busy={update.isPending}
             onSave={saveEdit}
+            onDirtyChange={setEditDirty}
           />
         </Modal>
       ) : null}

@@ -1,6 +1,6 @@
 // A journal entry's form: new (with the question of the day) or edited in a dialog.
 
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import {
   answerJournalPrompt,
   appendTag,
@@ -12,6 +12,7 @@ import {
 } from '@core/journals';
 import type { Mood } from '@core/diary';
 import { DateField } from '../../components/DateField';
+import { useChangedFromStart, useUnsavedChanges } from '../../components/unsaved';
 import { FormField } from '../../components/FormField';
 import { useT } from '../../i18n';
 import { MoodPicker } from '../support/MoodPicker';
@@ -23,6 +24,7 @@ export function NoteForm({
   isNew,
   busy,
   onSave,
+  onDirtyChange,
 }: {
   kind: JournalKind;
   initial: NoteFormValues;
@@ -31,10 +33,16 @@ export function NoteForm({
   busy: boolean;
   /** Resolves true when saved (a new form then clears, keeping the date). */
   onSave: (form: NoteFormValues) => Promise<boolean>;
+  /** Told whenever the form starts or stops holding unsaved input. */
+  onDirtyChange?: (dirty: boolean) => void;
 }) {
   const t = useT();
   const [form, setForm] = useState<NoteFormValues>(initial);
   const [steps, setSteps] = useState(0);
+  // A new form's date alone is not typed input: the form keeps it after a save.
+  const dirty = useChangedFromStart(isNew ? { ...form, date: '' } : form);
+  useUnsavedChanges(dirty);
+  useEffect(() => onDirtyChange?.(dirty), [dirty, onDirtyChange]);
   const set = <K extends keyof NoteFormValues>(key: K, value: NoteFormValues[K]) =>
     setForm((f) => ({ ...f, [key]: value }));
   const question = t(`journals.prompts.${kind}.p${journalPromptNumber(today, steps)}`);

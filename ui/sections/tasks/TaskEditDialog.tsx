@@ -13,6 +13,7 @@ import {
 import { DateField } from '../../components/DateField';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
+import { useChangedFromStart } from '../../components/unsaved';
 import { SelectField } from '../../components/SelectField';
 import { showError, showToast } from '../../components/toasts';
 import { errorText } from '../../data/errors';
@@ -33,6 +34,7 @@ export function TaskEditDialog({
 }) {
   const t = useT();
   const [form, setForm] = useState<TaskForm>(() => taskForm(task));
+  const dirty = useChangedFromStart(form);
   const save = useTaskMutation((fields: NonNullable<ReturnType<typeof taskFromForm>>) =>
     taskRepository.update(task.id, fields),
   );
@@ -57,7 +59,7 @@ export function TaskEditDialog({
   };
 
   return (
-    <Modal closeButton title={t('tasks.edit')} onClose={busy ? undefined : onClose}>
+    <Modal dirty={dirty} closeButton title={t('tasks.edit')} onClose={busy ? undefined : onClose}>
       <form className="task-form" onSubmit={submit} noValidate>
         <FormField label={t('tasks.fields.title')}>
           {(control) => (
