@@ -109,24 +109,35 @@ export function matchCategory<C extends Matchable>(
   kind: FinKind,
   words: readonly string[],
 ): C | null {
+  return categoryMatcher(categories, kind)(words);
+}
+
+/** `matchCategory` for many lookups: the names are normalised once. */
+export function categoryMatcher<C extends Matchable>(
+  categories: readonly C[],
+  kind: FinKind,
+): (words: readonly string[]) => C | null {
   const candidates = activeCategoriesOf(categories, kind).map((c) => ({
     c,
     name: normalizeText(c.name),
   }));
-  for (const word of words) {
-    const w = normalizeText(word);
-    if (w.length < 3) continue;
-    const equal = candidates.find((x) => x.name === w);
-    if (equal) return equal.c;
-    const prefix = candidates.find((x) => x.name.startsWith(w) || w.startsWith(x.name));
-    if (prefix) return prefix.c;
-    const keyword = CATEGORY_KEYWORDS.find(([pattern]) => pattern.test(w));
-    if (keyword) {
-      const named = candidates.find((x) => x.name === keyword[1]);
-      if (named) return named.c;
+  const fallback = candidates.find((x) => x.name === 'прочее')?.c ?? candidates[0]?.c ?? null;
+  return (words) => {
+    for (const word of words) {
+      const w = normalizeText(word);
+      if (w.length < 3) continue;
+      const equal = candidates.find((x) => x.name === w);
+      if (equal) return equal.c;
+      const prefix = candidates.find((x) => x.name.startsWith(w) || w.startsWith(x.name));
+      if (prefix) return prefix.c;
+      const keyword = CATEGORY_KEYWORDS.find(([pattern]) => pattern.test(w));
+      if (keyword) {
+        const named = candidates.find((x) => x.name === keyword[1]);
+        if (named) return named.c;
+      }
     }
-  }
-  return candidates.find((x) => x.name === 'прочее')?.c ?? candidates[0]?.c ?? null;
+    return fallback;
+  };
 }
 
 /** Maps each category to its top-level parent (a top-level category maps to itself). */

@@ -56,6 +56,13 @@ describe('toMinor and minorToInput', () => {
     [1234.5, 'RUB', 123450],
     [0.1234567, 'USDT', 123457],
     [-12.345, 'USD', -1235],
+    [0.1 + 0.2, 'USD', 30],
+    [19.99, 'RUB', 1999],
+    [1.015, 'USD', 102],
+    [4.35, 'USD', 435],
+    [1e-7, 'USDT', 0],
+    [2.5e-7, 'USDT', 0],
+    [9.5e-7, 'USDT', 1],
   ])('toMinor(%d, %s) = %d', (amount, currency, minor) => {
     expect(toMinor(amount, currency)).toBe(minor);
   });

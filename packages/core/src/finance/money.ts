@@ -47,7 +47,13 @@ export function parsePositiveAmount(text: string, currency: Currency): number | 
 /** A decimal major amount in minor units: round(amount × 10^digits), halves away from zero. */
 export function toMinor(amount: number, currency: Currency): number {
   const digits = currencyDigits(currency);
-  // Through the shortest decimal text, so 1.005 EUR is 101 cents and not 100.
+  // Most amounts land on a whole number of minor units at once; the rest go through the shortest
+  // decimal text, so 1.005 EUR is 101 cents and not 100.
+  const direct = Math.abs(amount) * 10 ** digits;
+  const nearest = Math.round(direct);
+  if (Math.abs(direct - nearest) < 1e-6 && Number.isSafeInteger(nearest)) {
+    return amount < 0 && nearest !== 0 ? -nearest : nearest;
+  }
   const [mantissa, exponent = '0'] = String(Math.abs(amount)).split('e');
   const scaled = Number(`${mantissa}e${Number(exponent) + digits}`);
   const minor = Math.round(scaled);

@@ -1,7 +1,8 @@
 // The category of a statement line: the user's rules first, then the bank's category and the
 // words of the description, then the kind's "other" category.
 
-import { activeCategoriesOf, matchCategory, type FinCategory } from '../categories';
+import { activeCategoriesOf, categoryMatcher, type FinCategory } from '../categories';
+import type { FinKind } from '../money';
 import type { StatementLine } from './lines';
 
 export interface FinRule {
@@ -38,17 +39,44 @@ export function lineCategory(
   rules: readonly Pick<FinRule, 'pattern' | 'category_id'>[],
   categories: readonly FinCategory[],
 ): string | null {
-  const usable = activeCategoriesOf(categories, line.kind);
-  // The first matching rule decides, but only with a category that can take the line.
-  const ruled = matchRule(rules, line.description);
-  if (ruled && usable.some((c) => c.id === ruled)) return ruled;
-  const matched = matchCategory(categories, line.kind, [
-    line.bankCategory ?? '',
-    ...descriptionWords(line.description),
-  ]);
-  if (matched) return matched.id;
-  const other = categories.find(
-    (c) => c.kind === line.kind && !c.deleted_at && OTHER_NAMES.has(c.name.trim().toLowerCase()),
-  );
-  return other?.id ?? null;
+  return lineCategorizer(rules, categories)(line);
+}
+
+/**
+ * `lineCategory` for a whole statement: rules and names prepared once, and a line that repeats
+ * another's kind, bank category and description (a statement is mostly the same shops) answered
+ * from memory.
+ */
+export function lineCategorizer(
+  rules: readonly Pick<FinRule, 'pattern' | 'category_id'>[],
+  categories: readonly FinCategory[],
+): (line: Pick<StatementLine, 'kind' | 'description' | 'bankCategory'>) => string | null {
+  const prepared = rules
+    .map((r) => ({ pattern: r.pattern.trim().toLowerCase(), category_id: r.category_id }))
+    .filter((r) => r.pattern !== '');
+  const perKind = (kind: FinKind) => ({
+    usable: new Set(activeCategoriesOf(categories, kind).map((c) => c.id)),
+    match: categoryMatcher(categories, kind),
+    other:
+      categories.find(
+        (c) => c.kind === kind && !c.deleted_at && OTHER_NAMES.has(c.name.trim().toLowerCase()),
+      )?.id ?? null,
+  });
+  const kinds = { expense: perKind('expense'), income: perKind('income') };
+  const memo = new Map<string, string | null>();
+  return (line) => {
+    const key = `${line.kind}\u0000${line.bankCategory ?? ''}\u0000${line.description}`;
+    const known = memo.get(key);
+    if (known !== undefined) return known;
+    const { usable, match, other } = kinds[line.kind];
+    const text = line.description.toLowerCase();
+    // The first matching rule decides, but only with a category that can take the line.
+    const ruled = prepared.find((r) => text.includes(r.pattern))?.category_id;
+    const id =
+      ruled && usable.has(ruled)
+        ? ruled
+        : (match([line.bankCategory ?? '', ...descriptionWords(line.description)])?.id ?? other);
+    memo.set(key, id);
+    return id;
+  };
 }

@@ -6,7 +6,15 @@ import type { StatementLine } from './lines';
 /** 31-multiplier hash over the first UTF-16 unit of each code point, modulo 2^32. */
 export function statementHash(text: string): number {
   let h = 0;
-  for (const ch of text) h = (Math.imul(h, 31) + ch.charCodeAt(0)) >>> 0;
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    h = (Math.imul(h, 31) + unit) >>> 0;
+    // A surrogate pair is one code point: its second unit does not count.
+    if (unit >= 0xd800 && unit <= 0xdbff) {
+      const next = text.charCodeAt(i + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) i++;
+    }
+  }
   return h;
 }
 

@@ -4,7 +4,7 @@
 
 import type { FinCategory } from '../categories';
 import { toMinor, type Currency } from '../money';
-import { lineCategory, type FinRule } from './categorise';
+import { lineCategorizer, type FinRule } from './categorise';
 import { importKey } from './key';
 import type { LineProblem, ReadLine, RejectedRow } from './lines';
 
@@ -44,8 +44,9 @@ export interface ImportPlanInput {
 export function planImport(input: ImportPlanInput): ImportPlan {
   const plan: ImportPlan = { add: [], duplicates: [], rejected: [...(input.rejected ?? [])] };
   const seen = new Set<string>();
+  const categoryOf = lineCategorizer(input.rules, input.categories);
   for (const line of input.lines) {
-    const category_id = lineCategory(line, input.rules, input.categories);
+    const category_id = categoryOf(line);
     if (!category_id) {
       plan.rejected.push({ row: line.row, reason: 'no_category' });
       continue;

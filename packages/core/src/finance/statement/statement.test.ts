@@ -248,6 +248,12 @@ describe('importKey', () => {
     ).toBe('imp:2025-03-01:1u4ffa0');
     // One unit per code point: the high surrogate only.
     expect(statementHash('😀')).toBe(0xd83d);
+    // Pairs in the middle and lone halves count as the code point walk counts them.
+    const byCodePoint = (text: string) =>
+      [...text].reduce((h, ch) => (Math.imul(h, 31) + ch.charCodeAt(0)) >>> 0, 0);
+    for (const text of ['Кофе ☕ и 😀😀 торт', 'a\ud83db', 'a\ude00b', '\ud83d', 'x\udc00\ud800']) {
+      expect(statementHash(text)).toBe(byCodePoint(text));
+    }
     expect(importKey({ date: '2025-03-01', kind: 'income', amount: 12.5, description: '' })).toBe(
       `imp:2025-03-01:${statementHash('2025-03-01|income|12.5|').toString(36)}`,
     );
