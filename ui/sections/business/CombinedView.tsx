@@ -1,7 +1,7 @@
 // "Все бизнесы": every business's records in the main currency at mid-month rates — the month's
 // cards, a row per business and the twelve months.
 
-import { useMemo } from 'react';
+import { useEffect, useMemo } from 'react';
 import {
   combinedMonthRows,
   combineRecords,
@@ -12,7 +12,7 @@ import {
 import { formatMoney } from '@core/finance';
 import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
-import { useCombined, useMainCurrency } from './business-hooks';
+import { useCombined, useMainCurrency, useRatesDownload } from './business-hooks';
 import { MonthCards } from './MonthCards';
 import { MonthSwitcher } from './MonthSwitcher';
 import { TwelveMonths } from './TwelveMonths';
@@ -29,6 +29,12 @@ export function CombinedView({
   const t = useT();
   const main = useMainCurrency();
   const combined = useCombined();
+  const downloadRates = useRatesDownload();
+  useEffect(() => {
+    void downloadRates();
+    // Once per opening of the combined view.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
   const figures = useMemo(() => {
     if (!combined.data) return null;
     const { records, missingRate } = combineRecords(

@@ -1,11 +1,18 @@
 // The business reads and writes. Every write refreshes the section, Today and the goals that
 // follow a business's revenue or profit.
 
-import { useMutation, useQuery } from '@tanstack/react-query';
-import { isCurrency, MAIN_CURRENCY_CHOICES, type Currency } from '@core/finance';
-import { businessKeys } from '../../data/query';
+import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import {
+  fxFromDate,
+  isCurrency,
+  MAIN_CURRENCY_CHOICES,
+  readFxReply,
+  type Currency,
+} from '@core/finance';
+import { businessKeys, invalidate } from '../../data/query';
 import { todayIn } from '../../data/runtime';
 import {
+  apiClient,
   businessRepository,
   financeRepository,
   useEffectiveTimeZone,
@@ -55,4 +62,24 @@ export function useBusinessMutation<V, R>(
     meta: { invalidates: ['business', 'today', 'goals'] },
     ...callbacks,
   });
+}
+
+/**
+ * Fetches the rates published since the latest stored date, so the combined view converts the
+ * recent months too; the views reload when something came. Offline the stored rates stay.
+ */
+export function useRatesDownload(): () => Promise<void> {
+  const client = useQueryClient();
+  return async () => {
+    try {
+      const from = fxFromDate(await financeRepository.latestRateDate());
+      const reply = await apiClient.raw('GET', `/fx?from=${from}`, undefined, false);
+      const rates = readFxReply(reply);
+      if (rates.length === 0) return;
+      await financeRepository.saveRates(rates);
+      await invalidate(client, ['business', 'finance', 'goals', 'today']);
+    } catch {
+      // The stored rates stay in use.
+    }
+  };
 }

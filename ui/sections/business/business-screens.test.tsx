@@ -20,6 +20,7 @@ import {
 import { WriteTriggers } from '../../data/write-triggers';
 import { Toaster } from '../../components/toasts';
 import {
+  apiClient,
   assistantClient,
   businessRepository,
   db,
@@ -288,6 +289,27 @@ describe.skipIf(!storeReady)(
       expect(live.map((r) => r.n)).toEqual([0, 0, 0, 0, 0]);
     });
 
+    it('writes a journal note dated today and deletes it', async () => {
+      const b = await businessRepository.create('Ателье', 'PLN');
+      renderPage();
+      await openTabWhenLoaded('Дневник');
+      expect(await screen.findByText('Записей пока нет.')).toBeTruthy();
+      const save = screen.getByRole('button', { name: 'Записать' }) as HTMLButtonElement;
+      expect(save.disabled).toBe(true);
+      fireEvent.change(screen.getByPlaceholderText('Что произошло, что решили, что проверить…'), {
+        target: { value: '  Новый поставщик ткани ' },
+      });
+      fireEvent.click(save);
+      const list = await screen.findByTestId('biz-journal');
+      expect(within(list).getByText('Новый поставщик ткани')).toBeTruthy();
+      expect(await businessRepository.listJournal(b.id)).toEqual([
+        expect.objectContaining({ date: today, text: 'Новый поставщик ткани', tags: [] }),
+      ]);
+      fireEvent.click(within(list).getByRole('button', { name: 'Удалить запись' }));
+      expect(await screen.findByText('Записей пока нет.')).toBeTruthy();
+      expect(await businessRepository.listJournal(b.id)).toEqual([]);
+    });
+
     it('the review sends nothing without data, and at most the 20 newest experiments', async () => {
       (window as { webkit?: unknown }).webkit = { messageHandlers: { bridge: {} } };
       const ask = vi.spyOn(assistantClient, 'askAssistant').mockResolvedValue({
@@ -322,6 +344,8 @@ describe.skipIf(!storeReady)(
     });
 
     it('the combined view converts at mid-month rates and names a missing rate', async () => {
+      // The download on opening fails, silently, as offline: the rates are this case's own.
+      const download = vi.spyOn(apiClient, 'raw').mockRejectedValue(new Error('offline'));
       await settingsRepository.set('finance.main_currency', 'RUB');
       // 1 USD = 90 RUB = 0.9 EUR on the 15th of this month; no rate a month earlier.
       await financeRepository.saveRates([
@@ -355,6 +379,7 @@ describe.skipIf(!storeReady)(
         'Сайт9 000,00 ₽0,00 ₽9 000,00 ₽',
         expect.stringMatching(/^Кофе0,00 ₽900,00 ₽[-−]900,00 ₽$/),
       ]);
+      expect(download).toHaveBeenCalledWith('GET', `/fx?from=${month}-15`, undefined, false);
     });
   },
 );
