@@ -107,6 +107,22 @@ describe('business in the real window', () => {
     await shots('month');
     await expectAccessible(browser, 'business, the month');
 
+    // A window 1024 px wide still shows the whole entry form and the cards, nothing scrolls sideways.
+    const size = await browser.getWindowSize();
+    await browser.setWindowSize(1024, 768);
+    await expect.poll(() => browser.execute(() => window.innerWidth)).toBeLessThanOrEqual(1024);
+    await expect
+      .poll(() =>
+        browser.execute(() => {
+          const page = document.querySelector('.biz-page')!;
+          const add = document.querySelector('.biz-record-add')!.getBoundingClientRect();
+          return page.scrollWidth <= page.clientWidth && add.right <= window.innerWidth;
+        }),
+      )
+      .toBe(true);
+    await screenshot(browser, 'business-month-1024');
+    await browser.setWindowSize(size.width, size.height);
+
     await tab(browser, 'Динамика');
     await browser.$('.biz-chart canvas').waitForDisplayed();
     await shots('dynamics');
