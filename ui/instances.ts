@@ -3,6 +3,7 @@
 // session store and device sync.
 
 import { buildConfig } from './config';
+import { BusinessRepository } from './data/business-repository';
 import { CalendarRepository } from './data/calendar-repository';
 import { DatabaseClient, DatabaseLifecycle } from './data/database-client';
 import { setErrorLocalizer } from './data/errors';
@@ -47,6 +48,7 @@ export const financeRepository = new FinanceRepository(db);
 export const recurringRepository = new RecurringRepository(db, financeRepository);
 export const statementImport = new StatementImport(db, financeRepository, recurringRepository);
 export const calendarRepository = new CalendarRepository(db);
+export const businessRepository = new BusinessRepository(db);
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =

@@ -17,12 +17,15 @@ export function assistantAvailable(): boolean {
 
 export function AssistantDialog<R>({
   title,
+  description,
   request,
   describeError,
   onClose,
   children,
 }: {
   title: string;
+  /** A line under the title: what the request is about. */
+  description?: string;
   /** The request; called once on open and again on "Спросить ещё раз". */
   request: () => Promise<R>;
   /** The failure's text: `assistantErrorText` of the assistant client. */
@@ -49,7 +52,13 @@ export function AssistantDialog<R>({
   }, [attempt]);
 
   return (
-    <Modal title={title} onClose={onClose} closeButton className="assistant-dialog">
+    <Modal
+      title={title}
+      description={description}
+      onClose={onClose}
+      closeButton
+      className="assistant-dialog"
+    >
       {state.status === 'waiting' ? (
         <p className="muted" role="status">
           {t('ai.thinking')}

@@ -300,7 +300,9 @@ const EXPECTED: Record<string, string> = {
     'kill.bot revenue cost profit margin vsPrev vsYear costsByCategory noCategory records ' +
     'noRecords add kind amount category comment added deleteRecord invalidAmount ' +
     'chartTitle month journalPlaceholder journalEmpty journalSave newCategory archive ' +
-    'restore archived rename close reopen closed delete deleteConfirm deleted noRate',
+    'restore archived rename close reopen closed delete deleteConfirm deleted noRate ' +
+    'prevMonth nextMonth chart table loadError expDelete errors.title errors.category ' +
+    'errors.hypothesis',
   bot:
     'start linked linkBad chatTaken stopped loginAsk help ai.limit ai.error ai.reset ' +
     'ai.busy ai.crisisTitle ai.crisisApp report.title report.titleNow report.tasksTitle ' +
@@ -353,7 +355,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1723);
+    expect(expectedKeys).toHaveLength(1732);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -2,6 +2,7 @@
 // See CONTEXT.md for what a section's folder holds and how it plugs in.
 
 import { accountSection } from './account/section';
+import { businessSection } from './business/section';
 import { financeSection } from './finance/section';
 import { calendarSection } from './calendar/section';
 import { goalsSection } from './goals/section';
@@ -29,7 +30,7 @@ export const SECTIONS = createSectionRegistry([
   healthSection,
   financeSection,
   calendarSection,
-  soon('business', 'M4 8h16v11H4zM9 8V5h6v3M4 13h16'),
+  businessSection,
   supportSection,
   accountSection,
 ]);

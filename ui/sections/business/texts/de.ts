@@ -94,5 +94,16 @@ export const de: typeof ru = {
       'Das Unternehmen mit allen Einträgen und dem Journal löschen? Das lässt sich nicht rückgängig machen (außer durch Wiederherstellung aus einer Sicherung).',
     deleted: 'Unternehmen gelöscht',
     noRate: 'kein Kurs',
+    prevMonth: 'Vorheriger Monat',
+    nextMonth: 'Nächster Monat',
+    chart: 'Diagramm',
+    table: 'Tabelle',
+    loadError: 'Die Geschäftsdaten konnten nicht geladen werden',
+    expDelete: 'Experiment löschen',
+    errors: {
+      title: 'Gib einen Namen ein',
+      category: 'Gib einen Kategorienamen ein',
+      hypothesis: 'Gib eine Hypothese ein',
+    },
   },
 };

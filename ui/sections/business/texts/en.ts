@@ -94,5 +94,16 @@ export const en: typeof ru = {
       'Delete the business with all its records and journal? This cannot be undone (except by restoring from a backup).',
     deleted: 'Business deleted',
     noRate: 'no rate',
+    prevMonth: 'Previous month',
+    nextMonth: 'Next month',
+    chart: 'Chart',
+    table: 'Table',
+    loadError: 'Could not load the business data',
+    expDelete: 'Delete experiment',
+    errors: {
+      title: 'Enter a name',
+      category: 'Enter a category name',
+      hypothesis: 'Enter a hypothesis',
+    },
   },
 };

@@ -94,5 +94,16 @@ export const pl: typeof ru = {
       'Usunąć biznes razem ze wszystkimi wpisami i dziennikiem? Tego nie można cofnąć (poza przywróceniem z kopii zapasowej).',
     deleted: 'Biznes usunięty',
     noRate: 'brak kursu',
+    prevMonth: 'Poprzedni miesiąc',
+    nextMonth: 'Następny miesiąc',
+    chart: 'Wykres',
+    table: 'Tabela',
+    loadError: 'Nie udało się wczytać danych firmy',
+    expDelete: 'Usuń eksperyment',
+    errors: {
+      title: 'Wpisz nazwę',
+      category: 'Wpisz nazwę kategorii',
+      hypothesis: 'Wpisz hipotezę',
+    },
   },
 };
