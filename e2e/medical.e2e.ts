@@ -84,7 +84,9 @@ describe('medical records in the real window', () => {
     const browser = app!.browser;
     await browser.$('[data-testid="nav-health"]').click();
     await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Здоровье');
-    // The day view offers the profile once; it is not needed here.
+    // The day view offers the profile once, after its first read; it is not needed here.
+    await waitFor(browser, 'health-day-title');
+    await browser.pause(700);
     const profile = browser.$('[role="dialog"]');
     if (await profile.isDisplayed().catch(() => false)) {
       await browser.keys('Escape');
@@ -94,7 +96,7 @@ describe('medical records in the real window', () => {
     const pillbox = browser.$('[data-testid="med-pillbox"]');
     await pillbox.waitForDisplayed();
     await expect.poll(() => pillbox.getText()).toContain('На сегодня приёмов нет.');
-    await browser.$('[data-testid="med-tab"] button.primary=Добавить лекарство').click();
+    await browser.$('[data-testid="med-tab"]').$('button.primary=Добавить лекарство').click();
     const dialog = browser.$('[data-testid="med-dialog"]');
     await dialog.waitForDisplayed();
     await dialog.$('input[name="med-name"]').setValue('Железо');
@@ -103,7 +105,9 @@ describe('medical records in the real window', () => {
     await dialog.$('input[name="med-times"]').setValue('08:00, 20:00');
     await dialog.$('select[name="med-food"]').selectByAttribute('value', 'after');
     await shots('medicine-dialog');
-    await dialog.$('button[type="submit"]').click();
+    // Enter in a field saves, as the button below the fold would.
+    await dialog.$('input[name="med-name"]').click();
+    await browser.keys('Enter');
     await waitGone(browser, '[data-testid="med-dialog"]');
 
     const first = pillbox.$('input[type="checkbox"]');

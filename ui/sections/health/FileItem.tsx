@@ -32,7 +32,7 @@ export function FileItem({
   return (
     <li className="med-file" data-testid="med-file">
       <div className="med-file-head">
-        <span className="med-file-name">📄 {file.name}</span>
+        <span className="med-file-name">{file.name}</span>
         <span className="health-muted">
           {formatDueDate(file.date, language)} · {fileSizeText(t, file.size)}
         </span>
