@@ -27,6 +27,7 @@ import { HealthPage } from './HealthPage';
 import { LabsTab } from './LabsTab';
 import { medicalAssistant } from './medical-assistant';
 import { MedsTab } from './MedsTab';
+import { VisitsTab } from './VisitsTab';
 
 const storeReady = await bridgeCliStoreReady();
 
@@ -269,6 +270,48 @@ describe.skipIf(!storeReady)(
         { date: '2025-03-01', panel: 'Анализ', indicator: 'Ферритин' },
       ]);
       expect(await screen.findAllByTestId('lab-group')).toHaveLength(2);
+    });
+
+    it('turns a doctor’s letter into a visit once; a visit needs a doctor', async () => {
+      const id = await healthFilesRepository.addFile({
+        owner: 'visit',
+        date: DAY,
+        name: 'letter.pdf',
+        data: btoa(String.fromCharCode(...PDF_BYTES)),
+      });
+      await healthFilesRepository.setFileAi(
+        id,
+        JSON.stringify({
+          summary: 'Осмотр без жалоб.',
+          findings: [],
+          labs: [],
+          visit: { date: 'вчера', doctor: '', reason: 'Осмотр', next_date: '2025-04-03' },
+          urgent: true,
+          disclaimer: '',
+        }),
+      );
+      renderWithCache(<VisitsTab today={DAY} />);
+      const card = await screen.findByTestId('med-files-visit');
+      expect(within(card).getByText('Выписки и заключения врачей')).toBeTruthy();
+      expect(
+        await within(card).findByText(
+          'Если состояние резко ухудшилось — звоните в скорую (103 / 112).',
+        ),
+      ).toBeTruthy();
+      fireEvent.click(
+        await within(card).findByRole('button', { name: 'Создать визит из выписки' }),
+      );
+      const visit = await screen.findByTestId('visit-item');
+      expect(visit.textContent).toContain('Врач · 3 мар. 2025 г.');
+      expect(visit.textContent).toContain('Причина обращения: Осмотр');
+      expect(visit.textContent).toContain('Следующий визит: 3 апр. 2025 г.');
+      expect(await within(card).findByText(/Перенесено/)).toBeTruthy();
+
+      fireEvent.click(screen.getByRole('button', { name: 'Добавить визит' }));
+      const dialog = await screen.findByRole('dialog', { name: 'Добавить визит' });
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Сохранить' }));
+      expect(await within(dialog).findByText('Заполните это поле')).toBeTruthy();
+      expect(await db.query('SELECT doctor FROM health_visits')).toEqual([{ doctor: 'Врач' }]);
     });
 
     it('shows a file held on another device without download or reading', async () => {
