@@ -67,7 +67,8 @@ beforeAll(async () => {
   await app.browser.execute(() => localStorage.setItem('ombrel.locale', 'ru'));
   await app.browser.refresh();
   await signUp(app.browser);
-});
+  // The shared stand-in's port may first have to be given up by another suite.
+}, 180_000);
 
 afterAll(async () => {
   if (app) {
