@@ -39,6 +39,7 @@ TEST_F(HostCommandsTest, EveryCommandOfTheSurfaceIsRegistered) {
                                              "db_start_over",
                                              "device_key_get",
                                              "device_key_set",
+                                             "file_save",
                                              "gcal_connect",
                                              "gcal_disconnect",
                                              "gcal_token",

@@ -1107,5 +1107,22 @@ TEST(TransferTempFiles, NamesAndLifetime) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// ---------------------------------------------------------------- saving a stored document
+
+TEST(TransferFileSave, WritesDecodedBytesAndRefusesBrokenContent) {
+  Host host;
+  const fs::path out = host.tmp.path() / "report.pdf";
+  // "%PDF-1.7\n" with a line break inside the Base64 text, as stored content may carry.
+  EXPECT_TRUE(host.ok("file_save", {{"path", out.string()}, {"data", "JVBERi0x\nLjcK"}}).is_null());
+  EXPECT_EQ(read_bytes(out), (Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '7', '\n'}));
+
+  // Broken content leaves an earlier file of that name as it was.
+  EXPECT_TRUE(host.err("file_save", {{"path", out.string()}, {"data", "JVBE@@"}})
+                  .starts_with("ошибка файловой системы: "));
+  EXPECT_EQ(read_bytes(out).size(), 9u);
+  EXPECT_TRUE(host.err("file_save", {{"path", (out / "x").string()}, {"data", "AAAA"}})
+                  .starts_with("ошибка файловой системы: "));
+}
+
 } // namespace
 } // namespace ombrelune::transfer

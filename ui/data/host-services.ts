@@ -107,6 +107,11 @@ export class HostServices {
     return this.call<string | null>('dialog_save', { ...options });
   }
 
+  /** Writes Base64 content to a path chosen in the save dialog. */
+  async fileSave(path: string, data: string): Promise<void> {
+    await this.call<null>('file_save', { path, data });
+  }
+
   async exportEncrypted(googleSub: string, path: string, password: string): Promise<void> {
     await this.call<unknown>('data_export_encrypted', { googleSub, path, password });
   }

@@ -129,7 +129,8 @@ const EXPECTED: Record<string, string> = {
     'dropHint files.labTitle files.visitTitle files.attach files.privacy ' +
     'files.privacyLocal files.badType files.tooBig files.download files.analyze ' +
     'files.reanalyze files.reading files.otherDevice files.found files.applyLabs ' +
-    'files.applyVisit files.applied files.done files.labPanel files.doctor weightLast ' +
+    'files.applyVisit files.applied files.done files.labPanel files.doctor files.kb files.mb ' +
+    'weightLast ' +
     'per100 medReminder botFood botAiEstimate botNeedKcal title tabs.day tabs.charts ' +
     'tabs.products tabs.kinds tabs.meds tabs.labs tabs.visits tabs.ask meds.today ' +
     'meds.noDoses meds.taken meds.list meds.empty meds.add meds.edit meds.name meds.dose ' +
@@ -143,7 +144,8 @@ const EXPECTED: Record<string, string> = {
     'visits.date visits.doctor visits.doctorPh visits.clinic visits.reason ' +
     'visits.conclusion visits.recommendations visits.nextDate visits.next ask.title ' +
     'ask.text ask.placeholder ask.context ask.contextHint ask.send ask.thinking ' +
-    'ask.disclaimer ask.urgent ask.history prevDay nextDay today summary.eaten ' +
+    'ask.disclaimer ask.urgent ask.history medical.required medical.badDate ' +
+    'medical.noReading prevDay nextDay today summary.eaten ' +
     'summary.norm summary.burned summary.noNorm kcal pfc meal.breakfast meal.lunch ' +
     'meal.dinner meal.snack addFood activities addActivity noActivities weight weightKg ' +
     'weightSave weightNone weightNeeded lastWeight profile.title profile.intro ' +
@@ -355,7 +357,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1732);
+    expect(expectedKeys).toHaveLength(1737);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -3,6 +3,7 @@
 #include "transfer/encrypted_export.h"
 #include "transfer/import_export.h"
 #include "transfer/open_export.h"
+#include "transfer/saved_file.h"
 
 namespace ombrelune::transfer {
 
@@ -31,6 +32,11 @@ void append_transfer_commands(std::vector<commands::Command>& out, db::DbState& 
   out.push_back(commands::async_command(
       "data_export_open", {{"path", ArgType::String}}, [&state](const Json& a) {
         return null_or(export_open(state, a["path"].get<std::string>()));
+      }));
+  out.push_back(commands::async_command(
+      "file_save", {{"path", ArgType::String}, {"data", ArgType::String}}, [](const Json& a) {
+        return null_or(
+            save_base64_file(a["path"].get<std::string>(), a["data"].get<std::string>()));
       }));
   out.push_back(commands::async_command(
       "data_import",

@@ -1,5 +1,6 @@
 // The "День" tab: the day header (its buttons take dropped entries to the day before or after),
-// the incomplete-profile card, food, workouts, weight, water and vitals of the shown day.
+// the incomplete-profile card, food, workouts, weight, water, vitals and the pillbox of the
+// shown day.
 
 import { useEffect, useState } from 'react';
 import { addDays } from '@core/tasks/days';
@@ -11,6 +12,7 @@ import { foodRepository, healthRepository } from '../../instances';
 import { showError, showToast } from '../../components/toasts';
 import { allowDrop, droppedItem } from './drag';
 import { FoodDay } from './FoodDay';
+import { PillboxCard } from './PillboxCard';
 import { ProfileDialog } from './ProfileDialog';
 import { VitalsCard } from './VitalsCard';
 import { WaterCard } from './WaterCard';
@@ -125,6 +127,7 @@ export function DayView({
         {modules.includes('weight') ? <WeightCard date={date} /> : null}
         {modules.includes('water') ? <WaterCard date={date} /> : null}
         {modules.includes('vitals') ? <VitalsCard date={date} today={today} /> : null}
+        {modules.includes('meds') ? <PillboxCard date={date} today={today} /> : null}
       </div>
       {profileOpen && profile.isSuccess ? (
         <ProfileDialog profile={profile.data} onClose={() => setProfileOpen(false)} />

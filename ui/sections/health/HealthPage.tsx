@@ -1,18 +1,24 @@
 // The health page: the day (food, workouts, weight, water, vitals), the charts, the user's own
-// products and dishes, and the kinds of workout; modules hidden in the settings stay hidden.
+// products and dishes, the kinds of workout, and the medical tabs (medicines, labs, doctors and
+// health questions); modules hidden in the settings stay hidden.
 
 import { useState } from 'react';
 import { visibleHealthModules, type HealthModule } from '@core/health';
+import { medicalTabsShown, type MedicalTab } from '@core/health/medical';
 import { todayIn } from '../../data/runtime';
 import { useT } from '../../i18n';
 import { useEffectiveTimeZone, useSetting } from '../../instances';
 import { PageFrame } from '../../shell/PageFrame';
+import { AskTab } from './AskTab';
 import { ChartsView } from './ChartsView';
 import { DayView } from './DayView';
 import { KindsView } from './KindsView';
+import { LabsTab } from './LabsTab';
+import { MedsTab } from './MedsTab';
 import { ProductsView } from './ProductsView';
+import { VisitsTab } from './VisitsTab';
 
-type Tab = 'day' | 'charts' | 'products' | 'kinds';
+type Tab = 'day' | 'charts' | 'products' | 'kinds' | MedicalTab;
 
 const CHART_MODULES: readonly HealthModule[] = ['food', 'activity', 'weight', 'water', 'vitals'];
 
@@ -29,12 +35,17 @@ export function HealthPage() {
   if (CHART_MODULES.some((m) => modules.includes(m))) tabs.push('charts');
   if (modules.includes('food')) tabs.push('products');
   if (modules.includes('activity')) tabs.push('kinds');
+  tabs.push(...medicalTabsShown(hidden.data));
   const shown = tabs.includes(tab) ? tab : 'day';
 
   let body;
   if (shown === 'charts') body = <ChartsView today={today} modules={modules} />;
   else if (shown === 'products') body = <ProductsView />;
   else if (shown === 'kinds') body = <KindsView />;
+  else if (shown === 'meds') body = <MedsTab today={today} />;
+  else if (shown === 'labs') body = <LabsTab today={today} />;
+  else if (shown === 'visits') body = <VisitsTab today={today} />;
+  else if (shown === 'ask') body = <AskTab today={today} />;
   else {
     body = (
       <DayView date={date ?? today} today={today} modules={modules} onDate={(d) => setDate(d)} />

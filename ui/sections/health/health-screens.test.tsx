@@ -326,6 +326,10 @@ describe.skipIf(!storeReady)('health screens through bridge-cli (needs the store
       'День',
       'Графики',
       'Виды нагрузок',
+      'Лекарства',
+      'Анализы',
+      'Врачи',
+      'Спросить ИИ',
     ]);
   });
 });

@@ -1,6 +1,7 @@
 // The health section as the shell sees it, with the activity card it offers to Today.
 
 import './health.css';
+import './medical.css';
 import { lazy } from 'react';
 import type { SectionEntry } from '../registry';
 
