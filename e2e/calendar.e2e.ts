@@ -52,13 +52,14 @@ async function signUp(browser: WebdriverIO.Browser): Promise<void> {
 }
 
 /** "YYYY-MM-DD" of the app's (the system's) today and of a week later. */
-function days(): { today: string; nextWeek: string } {
+function days(): { today: string; nextWeek: string; inTwoWeeks: string } {
   const ymd = (d: Date) =>
     `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
   const now = new Date();
   return {
     today: ymd(now),
     nextWeek: ymd(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 7)),
+    inTwoWeeks: ymd(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 14)),
   };
 }
 
@@ -180,5 +181,70 @@ describe('calendar in the real window', () => {
     await waitGone(browser, '.cal-agenda');
     expect(await browser.$('.cal-page .empty-state').getText()).toContain('Событий нет');
     expect((await rows(browser)).every((r) => r.deleted_at !== null)).toBe(true);
+  });
+
+  it('moves one occurrence by dragging it, then deletes the following ones', async () => {
+    const browser = app!.browser;
+    const { today, nextWeek, inTwoWeeks } = days();
+    await browser.$('button=Неделя').click();
+    await browser.$('.cal-grid').waitForDisplayed();
+    await browser.$('.cal-period').click();
+    await browser.keys('n');
+    const dialog = browser.$('[data-testid="cal-editor"]');
+    await dialog.waitForDisplayed();
+    await dialog.$('input[name="title"]').setValue('Йога');
+    await dialog.$('select[name="repeat"]').selectByAttribute('value', 'weekly');
+    await dialog.$('button=Сохранить').click();
+    await waitGone(browser, '[data-testid="cal-editor"]');
+    await browser.$(`.cal-day-col[data-date="${today}"]`).$('.cal-event*=Йога').waitForDisplayed();
+
+    // Next week's occurrence dragged two hours later, that one only.
+    await browser.$('button[aria-label="Вперёд"]').click();
+    const next = browser.$(`.cal-day-col[data-date="${nextWeek}"]`).$('.cal-event*=Йога');
+    await next.waitForDisplayed();
+    await next.scrollIntoView({ block: 'center' });
+    await browser
+      .action('pointer')
+      .move({ origin: next })
+      .down()
+      .move({ origin: 'pointer', x: 0, y: 48 })
+      .move({ origin: 'pointer', x: 0, y: 48 })
+      .up()
+      .perform();
+    const question = browser.$('[data-testid="cal-series"]');
+    await question.waitForDisplayed();
+    expect(await question.getText()).toContain('Что изменить?');
+    await question.$('button=Только это событие').click();
+    await waitGone(browser, '[data-testid="cal-series"]');
+    await expect
+      .poll(() =>
+        browser.$(`.cal-day-col[data-date="${nextWeek}"]`).$('.cal-event*=Йога').getText(),
+      )
+      .toContain('11:00–12:00');
+
+    // From the week after: "Это и следующие" ends the series there.
+    await browser.$('button[aria-label="Вперёд"]').click();
+    await browser.$(`.cal-day-col[data-date="${inTwoWeeks}"]`).$('.cal-event*=Йога').click();
+    await dialog.waitForDisplayed();
+    await dialog.$('button=Удалить').click();
+    await question.waitForDisplayed();
+    expect(await question.getText()).toContain('Что удалить?');
+    await question.$('button=Это и следующие').click();
+    await waitGone(browser, '[data-testid="cal-series"]');
+    await waitGone(browser, `.cal-day-col[data-date="${inTwoWeeks}"] .cal-event`);
+
+    // The moved occurrence and the ones before stay.
+    await browser.$('button[aria-label="Назад"]').click();
+    expect(
+      await browser.$(`.cal-day-col[data-date="${nextWeek}"]`).$('.cal-event*=Йога').getText(),
+    ).toContain('11:00–12:00');
+    await browser.$('button[aria-label="Назад"]').click();
+    expect(
+      await browser.$(`.cal-day-col[data-date="${today}"]`).$('.cal-event*=Йога').getText(),
+    ).toContain('09:00–10:00');
+    const yoga = (await rows(browser)).filter((r) => r.title === 'Йога' && !r.deleted_at);
+    expect(yoga).toHaveLength(2);
+    expect(yoga[0]?.rrule).toMatch(/UNTIL=|COUNT=/);
+    expect(yoga[1]?.recurring_parent_id).not.toBeNull();
   });
 });

@@ -126,9 +126,12 @@ describe('goals in the real window', () => {
     await browser.keys('Escape');
     await waitGone(browser, '[role="dialog"]');
     expect(await panel.isDisplayed()).toBe(true);
+  });
 
-    // 31 February cannot be typed: the day gives way to the month's last, and what the field
-    // shows is what would be saved. A filled form asks before Escape throws it away.
+  it('refuses 31 February in the date field and asks before Escape drops a filled form', async () => {
+    const browser = app!.browser;
+    const dialog = browser.$('[role="dialog"]');
+    // 31 February: the field keeps what was typed, holds no date and says why.
     await browser.keys(['Control', 'n']);
     await dialog.waitForDisplayed();
     await dialog.$('input[name="title"]').setValue('Весенний поход');
@@ -137,8 +140,11 @@ describe('goals in the real window', () => {
       await browser.keys(key);
       await browser.pause(60);
     }
-    expect(await dialog.$('input[name="due_date"]').getValue()).toBe('2027-02-28');
-    expect(await dialog.$('.date-input').getText()).toBe('28.02.2027');
+    expect(await dialog.$('.date-input').getText()).toBe('31.02.2027');
+    expect(await dialog.$('input[name="due_date"]').getValue()).toBe('');
+    expect(await dialog.$('.date-field [role="alert"]').getText()).toBe('Такой даты нет');
+    await shot('goals-no-such-date');
+    // A filled form asks before Escape throws it away.
     await browser.keys('Escape');
     const question = browser.$('[data-testid="unsaved-dialog"]');
     await question.waitForDisplayed();

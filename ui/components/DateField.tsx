@@ -1,9 +1,12 @@
 // A calendar date typed in the interface language's order (ru and de day.month.year, en-GB
 // day/month/year, pl day.month.year), whatever the system's locale. React Aria keeps each part
-// within its range, so an impossible date cannot be entered; the value is "YYYY-MM-DD" or "".
+// within its range; a day the month lacks (31.02) leaves the value "" and says so under the field.
+// The value is "YYYY-MM-DD" or "".
 
+import { useContext } from 'react';
 import { parseDate, type CalendarDate } from '@internationalized/date';
 import {
+  DateFieldStateContext,
   DateField as AriaDateField,
   DateInput,
   DateSegment,
@@ -11,7 +14,7 @@ import {
   Label,
   Text,
 } from 'react-aria-components';
-import { useI18n } from '../i18n';
+import { useI18n, useT } from '../i18n';
 
 function toCalendarDate(value: string): CalendarDate | null {
   if (!/^\d{4}-\d{2}-\d{2}$/.test(value)) return null;
@@ -20,6 +23,20 @@ function toCalendarDate(value: string): CalendarDate | null {
   } catch {
     return null;
   }
+}
+
+/** Every part typed, yet no date: the month has no such day. */
+function NoSuchDate({ shown }: { shown: boolean }) {
+  const t = useT();
+  const state = useContext(DateFieldStateContext);
+  if (shown || !state || state.value) return null;
+  const parts = state.segments.filter((segment) => segment.isEditable);
+  if (parts.length === 0 || parts.some((segment) => segment.isPlaceholder)) return null;
+  return (
+    <span className="field-error" role="alert">
+      {t('common.noSuchDate')}
+    </span>
+  );
 }
 
 export function DateField({
@@ -63,6 +80,7 @@ export function DateField({
             {error}
           </Text>
         ) : null}
+        <NoSuchDate shown={Boolean(error)} />
       </AriaDateField>
     </I18nProvider>
   );

@@ -14,7 +14,7 @@ const EXPECTED: Record<string, string> = {
     'menu skipToContent',
   common:
     'date week noSession untitled soon soonText create cancel save close delete edit ' +
-    'loading noConnection retry',
+    'loading noConnection retry noSuchDate',
   units: 'g kg m h min km kcal ml',
   hero:
     'habits relationships friends travel journal q1 q2 q3 q4 q5 q6 q7 q8 q9 q10 q11 q12 ' +
@@ -357,7 +357,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1737);
+    expect(expectedKeys).toHaveLength(1738);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

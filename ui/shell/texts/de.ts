@@ -35,6 +35,7 @@ export const de: typeof ru = {
     loading: 'Wird geladen…',
     noConnection: 'Keine Verbindung zum Server',
     retry: 'Wiederholen',
+    noSuchDate: 'Dieses Datum gibt es nicht',
   },
   unsaved: {
     title: 'Ungespeicherte Änderungen',

@@ -35,6 +35,7 @@ export const en: typeof ru = {
     loading: 'Loading…',
     noConnection: 'No connection to the server',
     retry: 'Retry',
+    noSuchDate: 'There is no such date',
   },
   unsaved: {
     title: 'Unsaved changes',

@@ -35,6 +35,7 @@ export const pl: typeof ru = {
     loading: 'Ładowanie…',
     noConnection: 'Brak połączenia z serwerem',
     retry: 'Ponów',
+    noSuchDate: 'Nie ma takiej daty',
   },
   unsaved: {
     title: 'Niezapisane zmiany',

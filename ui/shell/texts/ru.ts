@@ -34,6 +34,7 @@ export const ru = {
     loading: 'Загрузка…',
     noConnection: 'Нет связи с сервером',
     retry: 'Повторить',
+    noSuchDate: 'Такой даты нет',
   },
   unsaved: {
     title: 'Несохранённые изменения',
