@@ -24,5 +24,25 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     sourcemap: false,
+    rolldownOptions: {
+      output: {
+        // What the shell loads at start, in a few chunks of separate concerns rather than one
+        // shared chunk; each section's page stays a chunk of its own, loaded when first opened.
+        codeSplitting: {
+          groups: [
+            { name: 'temporal', test: /node_modules[\\/](rrule-temporal|temporal-polyfill)[\\/]/ },
+            {
+              name: 'vendor',
+              test: /node_modules[\\/](react|scheduler|@tanstack[\\/]query-core|papaparse|fflate)[\\/]/,
+            },
+            { name: 'core', test: /packages[\\/]core[\\/]src[\\/]/ },
+            {
+              name: 'texts',
+              test: /ui[\\/](i18n|shell[\\/]texts|service[\\/]texts|sections[\\/][^\\/]+[\\/]texts)[\\/]/,
+            },
+          ],
+        },
+      },
+    },
   },
 });

@@ -156,7 +156,8 @@ function report(phase: string, ms: number, detail: string): void {
   const base = rates['raw db_batch'];
   const ratio =
     base && phase !== 'raw db_batch'
-      ? `, ${(base / perSecond).toFixed(2)}× slower than raw db_batch`
+      ? `, ${(base / perSecond).toFixed(2)}× slower than raw db_batch` +
+        (phase === 'push' ? ' (goal <= 2)' : '')
       : '';
   process.stderr.write(`device sync, ${phase}: ${perSecond} rows/s${detail}${ratio}\n`);
 }

@@ -1,7 +1,7 @@
 // SQL bridge benchmarks against real SQLCipher files through bridge-cli.
 //   node bench/sql-bridge.bench.mjs BUILD_DIR
 // (a) db_query of 10 000 rows x 8 columns through bridge-cli vs the sqlcipher shell printing
-//     the same rows as JSON (goal: ratio <= 1.5);
+//     the same rows as JSON (goal: ratio <= 1.2);
 // (c) the first db_open of a new account (create, all migrations, daily backup).
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -82,7 +82,7 @@ async function timed(fn) {
   const b = median(bridge);
   const s = median(shell);
   console.log(
-    `(a) db_query 10000x8 via bridge-cli: ${b.toFixed(1)} ms; sqlcipher shell .mode json: ${s.toFixed(1)} ms; ratio ${(b / s).toFixed(2)} (goal <= 1.5)`,
+    `(a) db_query 10000x8 via bridge-cli: ${b.toFixed(1)} ms; sqlcipher shell .mode json: ${s.toFixed(1)} ms; ratio ${(b / s).toFixed(2)} (goal <= 1.2)`,
   );
 }
 

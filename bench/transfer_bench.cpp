@@ -1,6 +1,7 @@
 // Encrypted export and import of a 50 MB account database: wall time and peak memory of each,
-// against the bound "twice the database plus 64 MiB" and against a bare sqlcipher_export of the
-// same database (the copy step alone, without key derivation, sealing or the swap).
+// against the bound "twice the database plus 64 MiB" and against the floor of a bare
+// sqlcipher_export of the same database (the copy step alone) plus one Argon2id derivation with
+// the export's parameters (goals: export <= 1.3x, import <= 1.4x of that floor).
 //
 //   cmake --build build --target transfer_bench && build/transfer_bench [megabytes]
 //
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "db/lifecycle.h"
 #include "root/host_state.h"
 #include "transfer/encrypted_export.h"
+#include "transfer/export_crypto.h"
 #include "transfer/import_export.h"
 
 namespace {
@@ -70,6 +73,10 @@ int child(const std::string& step, const fs::path& dir, int megabytes) {
                             "' AS plain KEY \"x'" + std::string(64, 'a') +
                             "'\"; SELECT sqlcipher_export('plain'); DETACH DATABASE plain";
     if (auto r = db::exec(db, sql.c_str()); !r) return fail(r.error().text());
+  } else if (step == "argon2") {
+    const std::array<unsigned char, transfer::kSaltSize> salt{};
+    auto key = transfer::derive_key(kPassword, salt, transfer::kWriteKdf);
+    if (!key) return fail(key.error().text());
   } else if (step == "export") {
     if (auto r = transfer::export_encrypted(state->db, kSub, file, kPassword); !r) {
       return fail(r.error());
@@ -134,19 +141,22 @@ int main(int argc, char** argv) {
     }
   }
   const Measure plain = run_child(argv[0], "plain", dir, megabytes);
+  const Measure argon2 = run_child(argv[0], "argon2", dir, megabytes);
+  const double floor = plain.seconds + argon2.seconds;
   const Measure exported = run_child(argv[0], "export", dir, megabytes);
   const Measure imported = run_child(argv[0], "import", dir, megabytes);
   const double bound = 2 * size_mib + 64;
 
   std::printf("transfer_bench: database %.1f MiB (filled in %.2f s)\n", size_mib, prepare.seconds);
   std::printf("  plain sqlcipher_export  %7.2f s  peak %7.1f MiB\n", plain.seconds, plain.peak_mib);
-  std::printf("  encrypted export        %7.2f s  peak %7.1f MiB  time x%.2f of plain, "
-              "memory %.2f of the bound %.0f MiB\n",
-              exported.seconds, exported.peak_mib, exported.seconds / plain.seconds,
+  std::printf("  Argon2id (64 MiB, 3 passes) %5.2f s\n", argon2.seconds);
+  std::printf("  encrypted export        %7.2f s  peak %7.1f MiB  time x%.2f of plain + Argon2id "
+              "(goal <= 1.3), memory %.2f of the bound %.0f MiB\n",
+              exported.seconds, exported.peak_mib, exported.seconds / floor,
               exported.peak_mib / bound, bound);
-  std::printf("  import                  %7.2f s  peak %7.1f MiB  time x%.2f of plain, "
-              "memory %.2f of the bound %.0f MiB\n",
-              imported.seconds, imported.peak_mib, imported.seconds / plain.seconds,
+  std::printf("  import                  %7.2f s  peak %7.1f MiB  time x%.2f of plain + Argon2id "
+              "(goal <= 1.4), memory %.2f of the bound %.0f MiB\n",
+              imported.seconds, imported.peak_mib, imported.seconds / floor,
               imported.peak_mib / bound, bound);
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -1,6 +1,8 @@
 // Per-call cost of the command bridge inside the real window against the same calls through
-// bridge-cli: 10 000 small db_execute round trips each, measured in the same run. Needs the
-// desktop session of scripts/with-desktop-session (make bench provides it).
+// bridge-cli: 10 000 small db_execute round trips each, measured in the same run. The window
+// calls as the interface's transport does (call and reply as JSON text); the object form that
+// scripts use is measured too, for comparison. Needs the desktop session of
+// scripts/with-desktop-session (make bench provides it).
 
 import { afterAll, bench, describe } from 'vitest';
 import { openApp, type AppSession } from '../e2e/driver';
@@ -26,39 +28,61 @@ afterAll(async () => {
     const perCli = (measured.cli * 1000) / CALLS;
     console.log(
       `db_execute round trip: window ${perWindow.toFixed(1)} µs, bridge-cli ${perCli.toFixed(1)} µs, ` +
-        `web-view bridge overhead ${(perWindow - perCli).toFixed(1)} µs per call`,
+        `web-view bridge overhead ${(perWindow - perCli).toFixed(1)} µs per call (goal <= 120 µs)`,
     );
+    if (measured.windowObjects !== undefined) {
+      const perObjects = (measured.windowObjects * 1000) / CALLS;
+      console.log(
+        `  calls as objects (scripts' form): window ${perObjects.toFixed(1)} µs, overhead ` +
+          `${(perObjects - perCli).toFixed(1)} µs per call`,
+      );
+    }
   }
 });
 
 describe.skipIf(!ready)(`${CALLS} db_execute round trips`, () => {
+  const inWindow = (asText: boolean) =>
+    // The loop runs inside the page, so only the bridge is timed, not WebDriver.
+    app!.browser.executeAsync(
+      (setup: string, insert: string, calls: number, text: boolean, done: (ms: number) => void) => {
+        const bridge = (
+          window as unknown as {
+            webkit: {
+              messageHandlers: { bridge: { postMessage(m: unknown): Promise<unknown> } };
+            };
+          }
+        ).webkit.messageHandlers.bridge;
+        const call = async (cmd: string, args: unknown) =>
+          text
+            ? (JSON.parse(
+                (await bridge.postMessage(JSON.stringify({ cmd, args }))) as string,
+              ) as unknown)
+            : bridge.postMessage({ cmd, args });
+        void (async () => {
+          await call('db_open', { googleSub: 'bench-window-calls' });
+          await call('db_execute', { sql: setup, params: [] });
+          const start = performance.now();
+          for (let i = 0; i < calls; i += 1)
+            await call('db_execute', { sql: insert, params: [String(i)] });
+          done(performance.now() - start);
+        })();
+      },
+      SETUP,
+      INSERT,
+      CALLS,
+      asText,
+    );
   bench(
     'through the web-view bridge in the window',
     async () => {
-      // The loop runs inside the page, so only the bridge is timed, not WebDriver.
-      measured.window = await app!.browser.executeAsync(
-        (setup: string, insert: string, calls: number, done: (ms: number) => void) => {
-          const bridge = (
-            window as unknown as {
-              webkit: {
-                messageHandlers: { bridge: { postMessage(m: unknown): Promise<unknown> } };
-              };
-            }
-          ).webkit.messageHandlers.bridge;
-          const call = (cmd: string, args: unknown) => bridge.postMessage({ cmd, args });
-          void (async () => {
-            await call('db_open', { googleSub: 'bench-window-calls' });
-            await call('db_execute', { sql: setup, params: [] });
-            const start = performance.now();
-            for (let i = 0; i < calls; i += 1)
-              await call('db_execute', { sql: insert, params: [String(i)] });
-            done(performance.now() - start);
-          })();
-        },
-        SETUP,
-        INSERT,
-        CALLS,
-      );
+      measured.window = await inWindow(true);
+    },
+    { iterations: 1, warmupIterations: 0, time: 0 },
+  );
+  bench(
+    'through the web-view bridge in the window, calls as objects',
+    async () => {
+      measured.windowObjects = await inWindow(false);
     },
     { iterations: 1, warmupIterations: 0, time: 0 },
   );

@@ -1,4 +1,5 @@
 // db_query, db_execute and db_batch through the dispatcher on a real SQLCipher database.
+#include "db/sql_bridge.h"
 #include "db/sql_values.h"
 #include "store_test_support.h"
 
@@ -300,6 +301,40 @@ TEST_F(SqlBridgeTest, ContractDetails) {
             "неподдерживаемый тип параметра");
   EXPECT_EQ(fails("db_query", "SELECT ?; SELECT 2", object_param),
             "неподдерживаемый тип параметра");
+}
+
+TEST_F(SqlBridgeTest, StreamedRowsMatchTheValueTree) {
+  const char* const cases[] = {
+      "SELECT NULL AS n, 0 AS z, -1 AS m, 9223372036854775807 AS big, -9223372036854775807 - 1 AS "
+      "small, 9007199254740993 AS beyond",
+      "SELECT 0.0 AS a, -0.0 AS b, 0.1 AS c, 1e21 AS d, 1e-7 AS e, 1e15 AS f, 1e16 AS g, 1.0 / 3 "
+      "AS "
+      "h, 100.0 AS i, -2.5 AS j, 5e-324 AS k, 1.7976931348623157e308 AS l, 1e999 AS m, -1e999 AS n",
+      "SELECT '' AS a, 'a\"b\\c/d' AS b, char(0, 1, 8, 9, 10, 12, 13, 31, 127) AS c, "
+      "'ёжик \xF0\x9F\x98\x80' AS d",
+      "SELECT CAST(x'c3' AS TEXT) AS a, CAST(x'41ff42c3' AS TEXT) AS b, CAST(x'eda080' AS TEXT) AS "
+      "c, CAST(x'f4908080' AS TEXT) AS d, CAST(x'e28278' AS TEXT) AS e, CAST(x'c0af22' AS TEXT) AS "
+      "f",
+      "SELECT x'' AS a, x'00ff1A' AS b, zeroblob(3) AS c",
+      "SELECT 1 AS b, 2 AS a, 3 AS b, 4 AS \"\", 5 AS \"ключ\", 6 AS \"q\"\"uote\", 7 AS Z, 8 AS "
+      "\"a\nb\", 9 AS a",
+      "SELECT 1 WHERE 0",
+      "SELECT column1 AS v FROM (VALUES (1), (2.5), ('x'), (x'01'), (NULL))",
+      "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 50) "
+      "SELECT i, i / 3.0 AS r, hex(i) AS h, CAST(x'ff' AS TEXT) || i AS t FROM c",
+  };
+  std::lock_guard lock(host.state->db.mutex);
+  sqlite3* db = host.state->db.open->connection.get();
+  for (const char* sql : cases) {
+    SCOPED_TRACE(sql);
+    auto tree = run_query(db, sql, Json::array());
+    auto text = run_query_text(db, sql, Json::array());
+    ASSERT_TRUE(tree.ok()) << tree.error().text();
+    ASSERT_TRUE(text.ok()) << text.error().text();
+    EXPECT_EQ(text.value(), tree.value().dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
+  EXPECT_EQ(run_query_text(db, "SELECT 1; SELECT 2", Json::array()).error().text(),
+            run_query(db, "SELECT 1; SELECT 2", Json::array()).error().text());
 }
 
 TEST(SqlBridgeClosedTest, EveryCommandNeedsAnOpenDatabase) {

@@ -13,25 +13,38 @@
 namespace {
 
 using ombrelune::commands::Json;
-using ombrelune::commands::Reply;
+using ombrelune::commands::TextReply;
 
-Json run_line(const ombrelune::commands::Registry& registry, const std::string& line) {
+// The output of one call, without the newline: {"ok": reply} or {"err": text}.
+std::string run_line(const ombrelune::commands::Registry& registry, const std::string& line) {
+  const auto dump = [](const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
   const std::string not_a_call = "строка не является вызовом {\"cmd\": …, \"args\": …}";
   auto parsed = ombrelune::commands::parse_call_json(line, not_a_call);
-  if (!parsed) return Json{{"err", parsed.error()}};
+  if (!parsed) return dump(Json{{"err", parsed.error()}});
   Json& call = parsed.value();
   if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
-    return Json{{"err", not_a_call}};
+    return dump(Json{{"err", not_a_call}});
   }
-  const Json args = call.value("args", Json(nullptr));
-  std::optional<Json> out;
-  registry.dispatch(call["cmd"].get<std::string>(), args, [&out](Reply reply) {
-    out = reply ? Json{{"ok", std::move(reply).value()}} : Json{{"err", reply.error()}};
-  });
+  auto args = call.find("args");
+  const Json no_args;
+  std::optional<std::string> out;
+  registry.dispatch_text(call["cmd"].get_ref<const std::string&>(),
+                         args == call.end() ? no_args : *args, [&](TextReply reply) {
+                           if (!reply) {
+                             out = dump(Json{{"err", reply.error()}});
+                             return;
+                           }
+                           // The reply's text goes out as it is, wrapped without re-parsing.
+                           std::string& text = out.emplace();
+                           text.reserve(reply.value().size() + 8);
+                           text.append("{\"ok\":").append(reply.value()).push_back('}');
+                         });
   // Asynchronous commands answer through the main loop.
   while (!out)
     g_main_context_iteration(nullptr, TRUE);
-  return *out;
+  return std::move(*out);
 }
 
 } // namespace
@@ -47,9 +60,9 @@ int main() {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << run_line(registry, line).dump(-1, ' ', false, Json::error_handler_t::replace)
-              << '\n'
-              << std::flush;
+    std::string out = run_line(registry, line);
+    out.push_back('\n');
+    std::cout.write(out.data(), static_cast<std::streamsize>(out.size())).flush();
   }
   return 0;
 }

@@ -9,7 +9,11 @@ export interface BridgeTransport {
 }
 
 interface WebkitBridge {
-  postMessage(message: { cmd: string; args: Record<string, unknown> }): Promise<unknown>;
+  /**
+   * A call as JSON text is answered with the reply's JSON text; a call as an object (scripts,
+   * tests) with the reply as a value.
+   */
+  postMessage(message: string | { cmd: string; args: Record<string, unknown> }): Promise<unknown>;
 }
 
 declare global {
@@ -29,11 +33,15 @@ export const webkitTransport: BridgeTransport = {
   async call(cmd, args) {
     const handler = window.webkit?.messageHandlers?.bridge;
     if (!handler) throw new BridgeError('мост к приложению недоступен');
+    let reply: unknown;
     try {
-      return await handler.postMessage({ cmd, args });
+      // Text both ways: one string crosses the process boundary instead of a tree of values
+      // converted on each side, and the page parses the reply once.
+      reply = await handler.postMessage(JSON.stringify({ cmd, args }));
     } catch (e) {
       throw new BridgeError(e instanceof Error ? e.message : String(e));
     }
+    return JSON.parse(reply as string);
   },
 };
 

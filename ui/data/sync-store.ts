@@ -273,11 +273,24 @@ export class SyncStore {
     return out;
   }
 
-  /** The oldest dirty entries, at most `limit`. */
-  dirtyEntries(limit: number): Promise<VersionEntry[]> {
+  /**
+   * The rowids of the dirty entries, oldest stamp first. A push sorts once per pass and reads
+   * the entries in rounds through dirtyEntriesAt, rather than sorting every unsent entry again
+   * for each round.
+   */
+  async dirtyOrder(): Promise<number[]> {
+    const rows = await this.db.query<{ id: number }>(
+      'SELECT rowid AS id FROM sync_rows WHERE dirty = 1 ORDER BY ts, rowid',
+    );
+    return rows.map((r) => r.id);
+  }
+
+  /** The entries of `ids` that are still dirty, oldest stamp first. */
+  dirtyEntriesAt(ids: readonly number[]): Promise<VersionEntry[]> {
     return this.db.query<{ tbl: string; pk: string; ts: string }>(
-      'SELECT tbl, pk, ts FROM sync_rows WHERE dirty = 1 ORDER BY ts, rowid LIMIT ?',
-      [limit],
+      'SELECT tbl, pk, ts FROM sync_rows WHERE rowid IN (SELECT value FROM json_each(?)) ' +
+        'AND dirty = 1 ORDER BY ts, rowid',
+      [JSON.stringify(ids)],
     );
   }
 

@@ -57,14 +57,26 @@ bool matches(ArgType t, const Json& v) {
   return false;
 }
 
-Reply run_guarded(const Command& c, const Json& args) {
+template <class R, class Fn> R guarded(const Command& c, Fn&& fn) {
   try {
-    return c.run(args);
+    return fn();
   } catch (const std::exception& e) {
     return make_err(std::string("ошибка: ") + e.what());
   } catch (...) {
     return make_err(std::string("ошибка: непредвиденный сбой команды ") + c.name);
   }
+}
+
+TextReply to_text(const Reply& r) {
+  if (!r) return make_err(r.error());
+  return r.value().dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Reply to_value(TextReply r) {
+  if (!r) return make_err(std::move(r).error());
+  Json value = Json::parse(r.value(), nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) return make_err(std::string("ошибка: ответ команды не является JSON"));
+  return value;
 }
 
 } // namespace
@@ -112,29 +124,70 @@ std::vector<std::string> Registry::names() const {
   return out;
 }
 
+// Where a call's answer goes: a value callback or a text callback (exactly one is set), fed
+// with whichever form the command produced.
+struct Registry::Sink {
+  Respond value;
+  RespondText text;
+
+  void operator()(Reply r) const {
+    if (value) {
+      value(std::move(r));
+    } else {
+      text(to_text(r));
+    }
+  }
+  void operator()(TextReply r) const {
+    if (text) {
+      text(std::move(r));
+    } else {
+      value(to_value(std::move(r)));
+    }
+  }
+};
+
 void Registry::dispatch(std::string_view name, const Json& args, Respond respond) const {
+  run(name, args, Sink{std::move(respond), {}});
+}
+
+void Registry::dispatch_text(std::string_view name, const Json& args, RespondText respond) const {
+  run(name, args, Sink{{}, std::move(respond)});
+}
+
+void Registry::run(std::string_view name, const Json& args, Sink sink) const {
   auto it = commands_.find(name);
   if (it == commands_.end()) {
-    respond(make_err("неизвестная команда: " + std::string(name)));
+    sink(Reply(make_err("неизвестная команда: " + std::string(name))));
     return;
   }
   std::shared_ptr<const Command> command = it->second;
   if (auto problem = check_args(name, command->args, args); !problem.empty()) {
-    respond(make_err(std::move(problem)));
+    sink(Reply(make_err(std::move(problem))));
     return;
   }
-  const Json normalized = args.is_null() ? Json::object() : args;
+  static const Json kNoArgs = Json::object();
+  const Json& normalized = args.is_null() ? kNoArgs : args;
+  // Runs the command on the calling thread; the answer is handed to `deliver`.
+  auto execute = [command](const Json& a, auto&& deliver) {
+    if (command->run_text) {
+      deliver(guarded<TextReply>(*command, [&] { return command->run_text(a); }));
+    } else {
+      deliver(guarded<Reply>(*command, [&] { return command->run(a); }));
+    }
+  };
   switch (command->runs_on) {
-  case RunsOn::Main: respond(run_guarded(*command, normalized)); return;
+  case RunsOn::Main: execute(normalized, [&sink](auto r) { sink(std::move(r)); }); return;
   case RunsOn::Async:
-    std::thread([command, normalized, respond = std::move(respond)]() mutable {
-      auto reply = std::make_shared<Reply>(run_guarded(*command, normalized));
-      post_to_main([reply, respond = std::move(respond)]() { respond(std::move(*reply)); });
+    std::thread([execute, a = Json(normalized), sink = std::move(sink)]() mutable {
+      execute(a, [&sink](auto r) {
+        auto reply = std::make_shared<decltype(r)>(std::move(r));
+        post_to_main([reply, sink = std::move(sink)]() { sink(std::move(*reply)); });
+      });
     }).detach();
     return;
-  case RunsOn::Deferred: try { command->start(normalized, std::move(respond));
+  case RunsOn::Deferred: try { command->start(normalized, [sink](Reply r) { sink(std::move(r)); });
     } catch (const std::exception& e) {
-      // respond may have been moved; the command owns answering from here.
+      // The command owns answering from here.
       g_warning("command %s failed to start: %s", command->name.c_str(), e.what());
     }
     return;

@@ -22,6 +22,9 @@ namespace ombrelune::commands {
 using Json = nlohmann::json;
 using Reply = Result<Json, std::string>;
 using Respond = std::function<void(Reply)>;
+/// A reply as JSON text, or the rejection text.
+using TextReply = Result<std::string, std::string>;
+using RespondText = std::function<void(TextReply)>;
 
 enum class ArgType { String, Bool, Integer, Array, Object, Statements, Session, StringOrNull };
 
@@ -43,6 +46,9 @@ struct Command {
   RunsOn runs_on = RunsOn::Main;
   std::function<Reply(const Json& args)> run;
   std::function<void(const Json& args, Respond respond)> start;
+  /// Set instead of `run` by a Main or Async command that writes its reply's JSON text itself,
+  /// so a large reply never becomes a value tree on the way to a transport.
+  std::function<TextReply(const Json& args)> run_text;
 };
 
 /// Returns the bridge's own rejection text iff `args` does not decode into `specs`.
@@ -58,8 +64,14 @@ public:
 
   /// Decodes and runs a call. `args` may be null (no arguments). Never throws.
   void dispatch(std::string_view name, const Json& args, Respond respond) const;
+  /// dispatch() for a transport: the reply arrives as the JSON text of the value dispatch()
+  /// would give.
+  void dispatch_text(std::string_view name, const Json& args, RespondText respond) const;
 
 private:
+  struct Sink;
+  void run(std::string_view name, const Json& args, Sink sink) const;
+
   std::map<std::string, std::shared_ptr<const Command>, std::less<>> commands_;
 };
 
@@ -72,17 +84,24 @@ namespace ombrelune::commands {
 
 inline Command main_command(std::string name, std::vector<ArgSpec> args,
                             std::function<Reply(const Json&)> run) {
-  return Command{std::move(name), std::move(args), RunsOn::Main, std::move(run), {}};
+  return Command{std::move(name), std::move(args), RunsOn::Main, std::move(run), {}, {}};
 }
 
 inline Command async_command(std::string name, std::vector<ArgSpec> args,
                              std::function<Reply(const Json&)> run) {
-  return Command{std::move(name), std::move(args), RunsOn::Async, std::move(run), {}};
+  return Command{std::move(name), std::move(args), RunsOn::Async, std::move(run), {}, {}};
+}
+
+inline Command main_text_command(std::string name, std::vector<ArgSpec> args,
+                                 std::function<TextReply(const Json&)> run_text) {
+  Command c{std::move(name), std::move(args), RunsOn::Main, {}, {}, {}};
+  c.run_text = std::move(run_text);
+  return c;
 }
 
 inline Command deferred_command(std::string name, std::vector<ArgSpec> args,
                                 std::function<void(const Json&, Respond)> start) {
-  return Command{std::move(name), std::move(args), RunsOn::Deferred, {}, std::move(start)};
+  return Command{std::move(name), std::move(args), RunsOn::Deferred, {}, std::move(start), {}};
 }
 
 /// The rejection of a command whose feature has not been built into this version.

@@ -52,12 +52,16 @@ void append_db_commands(std::vector<commands::Command>& out, DbState& state) {
       commands::main_command("db_backup", {{"reason", ArgType::String}}, [s](const Json& a) {
         return backup_now(*s, a.at("reason").get<std::string>());
       }));
-  out.push_back(commands::main_command(
-      "db_query", {{"sql", ArgType::String}, {"params", ArgType::Array}}, [s](const Json& a) {
-        return with_open_db(*s, [&](OpenDb& open) {
-          return run_query(open.connection.get(), a.at("sql").get_ref<const std::string&>(),
-                           a.at("params"));
-        });
+  // Rows go out as JSON text written while stepping: large results skip the value tree.
+  out.push_back(commands::main_text_command(
+      "db_query", {{"sql", ArgType::String}, {"params", ArgType::Array}},
+      [s](const Json& a) -> commands::TextReply {
+        std::lock_guard lock(s->mutex);
+        if (!s->open) return make_err(DbError::not_open().text());
+        auto r = run_query_text(s->open->connection.get(),
+                                a.at("sql").get_ref<const std::string&>(), a.at("params"));
+        if (!r) return make_err(r.error().text());
+        return std::move(r).value();
       }));
   out.push_back(commands::main_command(
       "db_execute", {{"sql", ArgType::String}, {"params", ArgType::Array}}, [s](const Json& a) {

@@ -1,5 +1,7 @@
 #include "db/sql_bridge.h"
 
+#include <algorithm>
+
 #include "db/bridge_guard.h"
 #include "db/sql_values.h"
 
@@ -98,9 +100,13 @@ Result<Json, DbError> execute_prepared(sqlite3* db, sqlite3_stmt* stmt) {
               {"last_id", static_cast<std::int64_t>(sqlite3_last_insert_rowid(db))}};
 }
 
-} // namespace
+// A read-only statement of the interface, bound and ready to step, with its columns' names.
+struct Query {
+  Statement stmt;
+  std::vector<std::string> names;
+};
 
-Result<Json, DbError> run_query(sqlite3* db, std::string_view sql, const Json& params) {
+Result<Query, DbError> prepare_query(sqlite3* db, std::string_view sql, const Json& params) {
   if (auto r = check_param_types(params); !r) return make_err(std::move(r).error());
   std::string_view tail;
   auto stmt = prepare_guarded(db, sql, &tail);
@@ -113,13 +119,50 @@ Result<Json, DbError> run_query(sqlite3* db, std::string_view sql, const Json& p
   if (sqlite3_stmt_readonly(s) == 0) return make_err(DbError::read_only_required());
 
   const int columns = sqlite3_column_count(s);
-  std::vector<std::string> names;
-  names.reserve(static_cast<size_t>(columns));
+  Query query{std::move(stmt).value(), {}};
+  query.names.reserve(static_cast<size_t>(columns));
   for (int c = 0; c < columns; ++c) {
     const char* name = sqlite3_column_name(s, c);
-    names.push_back(valid_utf8(name != nullptr ? name : ""));
+    query.names.push_back(valid_utf8(name != nullptr ? name : ""));
   }
   if (auto r = bind_params(db, s, params); !r) return make_err(std::move(r).error());
+  return query;
+}
+
+// One member of every row object in the order Json::dump() writes it: keys sorted, and of equal
+// names only the later column, as assignment into the object leaves it.
+struct Member {
+  std::string key; // the quoted key and its colon
+  int column;
+};
+
+std::vector<Member> row_members(const std::vector<std::string>& names) {
+  std::vector<int> order(names.size());
+  for (size_t c = 0; c < names.size(); ++c)
+    order[c] = static_cast<int>(c);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return names[static_cast<size_t>(a)] < names[static_cast<size_t>(b)];
+  });
+  std::vector<Member> members;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const std::string& name = names[static_cast<size_t>(order[k])];
+    if (k + 1 < order.size() && names[static_cast<size_t>(order[k + 1])] == name) continue;
+    std::string key;
+    append_json_string(key, name);
+    key.push_back(':');
+    members.push_back({std::move(key), order[k]});
+  }
+  return members;
+}
+
+} // namespace
+
+Result<Json, DbError> run_query(sqlite3* db, std::string_view sql, const Json& params) {
+  auto query = prepare_query(db, sql, params);
+  if (!query) return make_err(std::move(query).error());
+  sqlite3_stmt* s = query.value().stmt.get();
+  const std::vector<std::string>& names = query.value().names;
+  const int columns = static_cast<int>(names.size());
 
   Json rows = Json::array();
   const BridgeScope scope(s);
@@ -133,6 +176,31 @@ Result<Json, DbError> run_query(sqlite3* db, std::string_view sql, const Json& p
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+Result<std::string, DbError> run_query_text(sqlite3* db, std::string_view sql, const Json& params) {
+  auto query = prepare_query(db, sql, params);
+  if (!query) return make_err(std::move(query).error());
+  sqlite3_stmt* s = query.value().stmt.get();
+  const std::vector<Member> members = row_members(query.value().names);
+
+  std::string out = "[";
+  const BridgeScope scope(s);
+  for (bool first = true;; first = false) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) return make_err(scope.refused() ? bridge_refused() : sqlite_error(db));
+    if (!first) out.push_back(',');
+    out.push_back('{');
+    for (size_t m = 0; m < members.size(); ++m) {
+      if (m > 0) out.push_back(',');
+      out.append(members[m].key);
+      append_column_json(out, s, members[m].column);
+    }
+    out.push_back('}');
+  }
+  out.push_back(']');
+  return out;
 }
 
 Result<Json, DbError> run_execute(sqlite3* db, std::string_view sql, const Json& params) {

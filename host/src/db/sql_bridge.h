@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <string_view>
 
 #include "db/connection.h"
@@ -17,6 +18,11 @@ namespace ombrelune::db {
 /// wins). Rejects a statement that could change the database before running it.
 Result<nlohmann::json, DbError> run_query(sqlite3* db, std::string_view sql,
                                           const nlohmann::json& params);
+
+/// The text of run_query(...).dump(), written row by row as the statement steps, without the
+/// value tree.
+Result<std::string, DbError> run_query_text(sqlite3* db, std::string_view sql,
+                                            const nlohmann::json& params);
 
 /// {"changes", "last_id"} of one statement that returns no rows. A statement that produces a
 /// row is an error and leaves no change behind.

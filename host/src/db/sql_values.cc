@@ -1,5 +1,7 @@
 #include "db/sql_values.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -86,6 +88,93 @@ std::string valid_utf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+void append_json_string(std::string& out, std::string_view bytes) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  out.push_back('"');
+  size_t i = 0;
+  size_t plain = 0; // start of the bytes not yet copied
+  const auto flush = [&] { out.append(bytes.substr(plain, i - plain)); };
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      if (const size_t n = valid_sequence(bytes, i); n > 0) {
+        i += n;
+        continue;
+      }
+      flush();
+      out.append(kReplacement);
+      i += invalid_run(bytes, i);
+      plain = i;
+      continue;
+    }
+    flush();
+    switch (c) {
+    case '"': out.append("\\\""); break;
+    case '\\': out.append("\\\\"); break;
+    case '\b': out.append("\\b"); break;
+    case '\t': out.append("\\t"); break;
+    case '\n': out.append("\\n"); break;
+    case '\f': out.append("\\f"); break;
+    case '\r': out.append("\\r"); break;
+    default:
+      out.append("\\u00");
+      out.push_back(kHex[c >> 4U]);
+      out.push_back(kHex[c & 0xFU]);
+    }
+    ++i;
+    plain = i;
+  }
+  flush();
+  out.push_back('"');
+}
+
+void append_column_json(std::string& out, sqlite3_stmt* stmt, int column) {
+  std::array<char, 64> buf{};
+  switch (sqlite3_column_type(stmt, column)) {
+  case SQLITE_INTEGER: {
+    const auto v = static_cast<std::int64_t>(sqlite3_column_int64(stmt, column));
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    out.append(buf.data(), r.ptr);
+    return;
+  }
+  case SQLITE_FLOAT: {
+    const double d = sqlite3_column_double(stmt, column);
+    if (!std::isfinite(d)) {
+      out.append("null");
+      return;
+    }
+    // The library's own shortest round-trip form, so the text matches Json::dump().
+    char* end = nlohmann::detail::to_chars(buf.data(), buf.data() + buf.size(), d);
+    out.append(buf.data(), end);
+    return;
+  }
+  case SQLITE_TEXT: {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    append_json_string(out, data == nullptr ? std::string_view()
+                                            : std::string_view(data, static_cast<size_t>(size)));
+    return;
+  }
+  case SQLITE_BLOB: {
+    static constexpr std::string_view kHex = "0123456789abcdef";
+    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
+    const auto size = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+    out.push_back('"');
+    for (size_t k = 0; k < size; ++k) {
+      out.push_back(kHex[data[k] >> 4U]);
+      out.push_back(kHex[data[k] & 0xFU]);
+    }
+    out.push_back('"');
+    return;
+  }
+  default: out.append("null");
+  }
 }
 
 Result<void, DbError> check_param_types(const Json& params) {

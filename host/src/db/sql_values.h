@@ -29,4 +29,11 @@ Json column_json(sqlite3_stmt* stmt, int column);
 /// `bytes` with every maximal invalid UTF-8 subsequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view bytes);
 
+/// Appends valid_utf8(bytes) as a JSON string, escaped byte for byte as Json::dump() escapes.
+void append_json_string(std::string& out, std::string_view bytes);
+
+/// Appends the JSON text of column_json(stmt, column), byte for byte as Json::dump() writes it,
+/// without building the value.
+void append_column_json(std::string& out, sqlite3_stmt* stmt, int column);
+
 } // namespace ombrelune::db

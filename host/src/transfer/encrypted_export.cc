@@ -43,7 +43,11 @@ Result<void, TransferError> copy_database(sqlite3* db, const fs::path& target, c
   if (rc != SQLITE_DONE) return make_err(TransferError::sqlite(sqlite3_errmsg(db)));
 
   const std::string set_version = "PRAGMA ombrel_export.user_version = " + std::to_string(version);
-  auto copied = db::exec(db, "SELECT sqlcipher_export('ombrel_export')");
+  // The copy is read back and removed at once, and a crash leaves only a temporary file to
+  // sweep: it needs neither a rollback journal nor its own flushes to the disk.
+  auto copied = db::exec(db, "PRAGMA ombrel_export.journal_mode = OFF; "
+                             "PRAGMA ombrel_export.synchronous = OFF");
+  if (copied) copied = db::exec(db, "SELECT sqlcipher_export('ombrel_export')");
   if (copied) copied = db::exec(db, set_version.c_str());
   // The shared connection must never keep the copy attached, whatever failed.
   auto detached = db::exec(db, "DETACH DATABASE ombrel_export");

@@ -30,7 +30,7 @@ void wipe_text(std::string& s) {
 }
 
 // Opens the copy with its export key and re-keys it to the account key, as one
-// self-contained file (journal DELETE). Not a keyed open: the copy must not switch to WAL
+// self-contained file (no journal beside it). Not a keyed open: the copy must not switch to WAL
 // before the re-key.
 Result<void, TransferError> prepare_copy(const fs::path& path, const std::string& copy_key_hex,
                                          const db::RawKey& account_key) {
@@ -66,7 +66,9 @@ Result<void, TransferError> prepare_copy(const fs::path& path, const std::string
   stmt = db::Statement();
   if (version < 1 || !has_schema) return make_err(TransferError::not_an_export());
 
-  if (auto r = db::exec(db, "PRAGMA journal_mode = DELETE"); !r) {
+  // No rollback journal for the re-key: it would hold a second copy of every page, and a copy
+  // broken part-way is a temporary file that is swept, never opened. The commit still flushes.
+  if (auto r = db::exec(db, "PRAGMA journal_mode = OFF"); !r) {
     return make_err(TransferError::sqlite(r.error().detail));
   }
   sql = key_pragma("rekey", util::to_hex(account_key.data(), account_key.size()));
@@ -134,7 +136,8 @@ Reply import_export(db::DbState& state, const ImportRequest& request) {
   std::error_code ec;
   db::sweep_stale_temp_files(dir);
   db::TempDbFile temp(dir, "import");
-  if (auto w = write_whole_file(temp.path(), exported.database()); !w) {
+  // Not flushed here: the re-key below rewrites every page of the copy and flushes it.
+  if (auto w = write_whole_file(temp.path(), exported.database(), Flush::Skip); !w) {
     return make_err(TransferError::file_system(w.error()).text());
   }
   Bytes().swap(exported.buffer);

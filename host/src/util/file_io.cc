@@ -11,8 +11,8 @@ namespace ombrelune {
 
 namespace {
 
-// Writes every byte and flushes them to the disk, retrying interrupted calls; 0 or the errno.
-int write_and_sync(int fd, std::span<const unsigned char> bytes) {
+// Writes every byte, retrying interrupted calls; 0 or the errno.
+int write_all(int fd, std::span<const unsigned char> bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -22,6 +22,12 @@ int write_and_sync(int fd, std::span<const unsigned char> bytes) {
     }
     done += static_cast<size_t>(n);
   }
+  return 0;
+}
+
+// Writes every byte and flushes them to the disk, retrying interrupted calls; 0 or the errno.
+int write_and_sync(int fd, std::span<const unsigned char> bytes) {
+  if (int err = write_all(fd, bytes); err != 0) return err;
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return errno;
   }
@@ -81,12 +87,13 @@ Result<void, std::string> read_exact(const std::filesystem::path& path,
 }
 
 Result<void, std::string> write_whole_file(const std::filesystem::path& path,
-                                           std::span<const unsigned char> bytes) {
+                                           std::span<const unsigned char> bytes, Flush flush) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (fd.get() < 0) return make_err(os_message(errno));
-  // Exports are often carried away on removable drives right after the notice.
-  if (int err = write_and_sync(fd.get(), bytes); err != 0) return make_err(os_message(err));
-  if (int err = fd.close(); err != 0) return make_err(os_message(err));
+  const int err =
+      flush == Flush::Now ? write_and_sync(fd.get(), bytes) : write_all(fd.get(), bytes);
+  if (err != 0) return make_err(os_message(err));
+  if (int close_err = fd.close(); close_err != 0) return make_err(os_message(close_err));
   return {};
 }
 

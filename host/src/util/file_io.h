@@ -47,10 +47,15 @@ Result<std::vector<unsigned char>, std::string> read_whole_file(const std::files
 Result<void, std::string> read_exact(const std::filesystem::path& path,
                                      std::span<unsigned char> out);
 
+/// Whether a write waits until its bytes are on the disk.
+enum class Flush { Now, Skip };
+
 /// Creates (mode 0600) or truncates `path` and writes `bytes`; the error is the operating system's
-/// message. Flushed to disk before returning. A failure part-way may leave a partial file.
+/// message. With Flush::Now the bytes are on the disk before returning. A failure part-way may
+/// leave a partial file.
 Result<void, std::string> write_whole_file(const std::filesystem::path& path,
-                                           std::span<const unsigned char> bytes);
+                                           std::span<const unsigned char> bytes,
+                                           Flush flush = Flush::Now);
 
 /// Replaces `path` atomically: writes `bytes` to `temp` (same directory), created with `mode`
 /// (less the umask), flushes,

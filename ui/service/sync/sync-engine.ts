@@ -129,54 +129,69 @@ export class SyncEngine {
   /** Sends every dirty entry; returns how many were sent. */
   async push(cipher: BlobCipher, transport: SyncTransport): Promise<number> {
     let total = 0;
+    // Each pass sends what was dirty when it began, in rounds; an entry stamped again after its
+    // round went out, or a new one, is dirty again for the next pass.
     for (;;) {
-      const entries = await this.store.dirtyEntries(PUSH_ROUND);
-      if (entries.length === 0) return total;
-      const tables = await this.store.tableMap();
-      const rows = new Map<string, Map<string, SqlRow>>();
-      const byTable = new Map<string, string[]>();
-      for (const e of entries) {
-        if (!tables.has(e.tbl)) continue;
-        let list = byTable.get(e.tbl);
-        if (!list) byTable.set(e.tbl, (list = []));
-        list.push(e.pk);
+      const order = await this.store.dirtyOrder();
+      if (order.length === 0) return total;
+      for (let at = 0; at < order.length; at += PUSH_ROUND) {
+        total += await this.pushRound(order.slice(at, at + PUSH_ROUND), cipher, transport);
       }
-      for (const [name, pks] of byTable)
-        rows.set(name, await this.store.readRows(tables.get(name)!, pks));
-
-      const texts: string[] = [];
-      for (const e of entries) {
-        const row = rows.get(e.tbl)?.get(e.pk);
-        let r: SqlRow | null = null;
-        if (row) {
-          r = { ...row };
-          for (const c of LOCAL_ONLY[e.tbl] ?? []) delete r[c];
-        }
-        const k = JSON.parse(e.pk) as SqlParam[];
-        texts.push(JSON.stringify({ t: e.tbl, k, r, ts: e.ts }));
-      }
-
-      const blobs: string[] = [];
-      let batch: string[] = [];
-      let size = 0;
-      for (const text of texts) {
-        if (batch.length > 0 && size + text.length > BATCH_CHARS) {
-          blobs.push(await cipher.encrypt(`[${batch.join(',')}]`));
-          batch = [];
-          size = 0;
-        }
-        batch.push(text);
-        size += text.length;
-      }
-      if (batch.length > 0) blobs.push(await cipher.encrypt(`[${batch.join(',')}]`));
-
-      for (let i = 0; i < blobs.length; i += BLOBS_PER_REQUEST) {
-        await transport.push(blobs.slice(i, i + BLOBS_PER_REQUEST));
-      }
-      // An entry stamped again while it was on its way stays dirty and goes next round.
-      await this.store.markSent(entries);
-      total += entries.length;
     }
+  }
+
+  /** Sends the still-dirty entries of `ids`; returns how many were sent. */
+  private async pushRound(
+    ids: readonly number[],
+    cipher: BlobCipher,
+    transport: SyncTransport,
+  ): Promise<number> {
+    const entries = await this.store.dirtyEntriesAt(ids);
+    if (entries.length === 0) return 0;
+    const tables = await this.store.tableMap();
+    const rows = new Map<string, Map<string, SqlRow>>();
+    const byTable = new Map<string, string[]>();
+    for (const e of entries) {
+      if (!tables.has(e.tbl)) continue;
+      let list = byTable.get(e.tbl);
+      if (!list) byTable.set(e.tbl, (list = []));
+      list.push(e.pk);
+    }
+    for (const [name, pks] of byTable)
+      rows.set(name, await this.store.readRows(tables.get(name)!, pks));
+
+    const texts: string[] = [];
+    for (const e of entries) {
+      const row = rows.get(e.tbl)?.get(e.pk);
+      let r: SqlRow | null = null;
+      if (row) {
+        r = { ...row };
+        for (const c of LOCAL_ONLY[e.tbl] ?? []) delete r[c];
+      }
+      const k = JSON.parse(e.pk) as SqlParam[];
+      texts.push(JSON.stringify({ t: e.tbl, k, r, ts: e.ts }));
+    }
+
+    const blobs: string[] = [];
+    let batch: string[] = [];
+    let size = 0;
+    for (const text of texts) {
+      if (batch.length > 0 && size + text.length > BATCH_CHARS) {
+        blobs.push(await cipher.encrypt(`[${batch.join(',')}]`));
+        batch = [];
+        size = 0;
+      }
+      batch.push(text);
+      size += text.length;
+    }
+    if (batch.length > 0) blobs.push(await cipher.encrypt(`[${batch.join(',')}]`));
+
+    for (let i = 0; i < blobs.length; i += BLOBS_PER_REQUEST) {
+      await transport.push(blobs.slice(i, i + BLOBS_PER_REQUEST));
+    }
+    // An entry stamped again while it was on its way stays dirty and goes next pass.
+    await this.store.markSent(entries);
+    return entries.length;
   }
 
   /** Writes incoming records whose stamp is newer than the local one. */

@@ -181,7 +181,18 @@ async function runSeed(server: RunningServer, seed: number, log: string[]) {
         }
         log.push(`${d.name} sync with ${path} failing`);
         await control(server, '/__test/faults', { path, status: 503 });
-        await expect(d.sync.syncNow()).rejects.toThrow();
+        const outcome = await d.sync.syncNow().then(
+          (stats) => stats,
+          (e: unknown) => e,
+        );
+        if (!(outcome instanceof Error)) {
+          // The pull runs first: newer records from other devices may supersede every pending
+          // local change, and then the push has nothing to send and never reaches the service.
+          expect(path, 'only a failing push can be skipped').toBe('/sync/push');
+          expect(outcome?.pushed, 'nothing pushed past the fault').toBe(0);
+          expect(await (await d.engine()).pending(), `${d.name} pending after the pull`).toBe(0);
+          server.service.faults = []; // the fault never met a request
+        }
       } else {
         log.push(`${d.name} restart`);
         await d.restart();
