@@ -29,6 +29,8 @@ import { ApiClient, baseAddresses } from './service/api-client';
 import { AssistantClient } from './service/assistant-client';
 import { CrisisClient } from './service/crisis-client';
 import { DeviceSync } from './service/sync/device-sync';
+import { createBotLink } from './service/bot/bot-wiring';
+import { TelegramLink } from './service/bot/telegram-link';
 import { SessionStore } from './shell/session-store';
 
 setErrorLocalizer(localizeError);
@@ -80,6 +82,22 @@ export const deviceSync = new DeviceSync({
   keys: new HostSyncKeyStore(),
   googleSub: () => sessionStore.getState().session?.google_sub ?? null,
   onApplied: () => void queryClient.invalidateQueries(),
+});
+
+/** The messenger bot link: pushes and the inbox; run by the account section while linked. */
+export const botLink = createBotLink({
+  db,
+  api: apiClient,
+  settings: settingsRepository,
+  deviceId: () => sessionStore.getState().session?.device_id ?? null,
+  vaultOpen: () => sessionStore.getState().status === 'ready',
+  syncOn: () => deviceSync.keyExists(),
+  onApplied: () => void queryClient.invalidateQueries(),
+});
+
+export const telegramLink = new TelegramLink({
+  api: apiClient,
+  openUrl: (url) => hostServices.openUrl(url),
 });
 
 /** Device sync's schedule, started once the vault is open: at start, every 60 s, on window focus

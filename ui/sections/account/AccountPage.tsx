@@ -14,7 +14,9 @@ import {
   SectionsCard,
 } from './SettingsCards';
 import { TimeZoneCard } from './TimeZoneCard';
-import { deviceSync, sessionStore } from '../../instances';
+import { NotificationsCard } from './bot/NotificationsCard';
+import { TelegramCard } from './bot/TelegramCard';
+import { apiClient, botLink, deviceSync, sessionStore, telegramLink } from '../../instances';
 
 /** A card whose feature arrives later: its title and nothing that pretends to work. */
 function LaterCard({ title }: { title: string }) {
@@ -69,9 +71,9 @@ export function AccountPage({ state }: { state: SessionState }) {
           <SectionsCard />
           <LoginMethodsCard offline={state.offline} />
           <LaterCard title={t('donation.title')} />
-          <LaterCard title={t('account.telegram.title')} />
-          <LaterCard title={t('account.notify.title')} />
-          <TimeZoneCard />
+          <TelegramCard link={telegramLink} bot={botLink} />
+          <NotificationsCard api={apiClient} bot={botLink} />
+          <TimeZoneCard onZoneChange={() => botLink.zoneChanged()} />
           <CalendarSettingsCard />
           <LaterCard title={t('account.gcal.title')} />
           <DeviceSyncPanel sync={deviceSync} />
