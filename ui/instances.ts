@@ -31,6 +31,7 @@ import { CrisisClient } from './service/crisis-client';
 import { DeviceSync } from './service/sync/device-sync';
 import { createBotLink } from './service/bot/bot-wiring';
 import { TelegramLink } from './service/bot/telegram-link';
+import { SupporterStore } from './service/donation/supporter-store';
 import { SessionStore } from './shell/session-store';
 
 setErrorLocalizer(localizeError);
@@ -98,6 +99,15 @@ export const botLink = createBotLink({
 export const telegramLink = new TelegramLink({
   api: apiClient,
   openUrl: (url) => hostServices.openUrl(url),
+});
+
+export const supporterStore = new SupporterStore({
+  api: apiClient,
+  tokens: {
+    get: () => settingsRepository.get('donation.token'),
+    set: (token) => settingsRepository.set('donation.token', token),
+  },
+  publicKey: buildConfig.donationPublicKey ?? '',
 });
 
 /** Device sync's schedule, started once the vault is open: at start, every 60 s, on window focus

@@ -16,7 +16,16 @@ import {
 import { TimeZoneCard } from './TimeZoneCard';
 import { NotificationsCard } from './bot/NotificationsCard';
 import { TelegramCard } from './bot/TelegramCard';
-import { apiClient, botLink, deviceSync, sessionStore, telegramLink } from '../../instances';
+import { DonationCard } from './donation/DonationCard';
+import {
+  apiClient,
+  botLink,
+  deviceSync,
+  sessionStore,
+  supporterStore,
+  telegramLink,
+  useEffectiveTimeZone,
+} from '../../instances';
 
 /** A card whose feature arrives later: its title and nothing that pretends to work. */
 function LaterCard({ title }: { title: string }) {
@@ -32,6 +41,7 @@ function LaterCard({ title }: { title: string }) {
 export function AccountPage({ state }: { state: SessionState }) {
   const { t } = useI18n();
   const [tab, setTab] = useState<'settings' | 'stats'>('settings');
+  const zone = useEffectiveTimeZone();
   const session = state.session;
   return (
     <PageFrame picture="account" title={t('nav.account')} motto={t('hero.account')}>
@@ -70,7 +80,7 @@ export function AccountPage({ state }: { state: SessionState }) {
         <div role="tabpanel">
           <SectionsCard />
           <LoginMethodsCard offline={state.offline} />
-          <LaterCard title={t('donation.title')} />
+          <DonationCard api={apiClient} store={supporterStore} zone={zone} />
           <TelegramCard link={telegramLink} bot={botLink} />
           <NotificationsCard api={apiClient} bot={botLink} />
           <TimeZoneCard onZoneChange={() => botLink.zoneChanged()} />
