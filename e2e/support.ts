@@ -29,6 +29,15 @@ export class StandIn {
   }
 
   async start(): Promise<void> {
+    // Suites of other worktrees share the port: when another stand-in takes it between the
+    // check and the start, ours exits and the whole start is tried again.
+    for (let attempt = 0; attempt < 20; attempt += 1) {
+      if (await this.startOnce()) return;
+    }
+    throw new Error('the stand-in did not start');
+  }
+
+  private async startOnce(): Promise<boolean> {
     // Another suite's stand-in may still be on the port; its state is not ours to use.
     for (let i = 0; i < 600 && (await answers()); i += 1) {
       await new Promise((r) => setTimeout(r, 100));
@@ -40,8 +49,13 @@ export class StandIn {
     );
     this.child = child;
     for (let i = 0; i < 100; i += 1) {
-      if (child.exitCode !== null) throw new Error('the stand-in exited at start');
-      if (await answers()) return;
+      if (child.exitCode !== null) return false;
+      if (await answers()) {
+        // The answer may come from another suite's stand-in while ours is failing to listen.
+        await new Promise((r) => setTimeout(r, 300));
+        if (child.exitCode === null) return true;
+        return false;
+      }
       await new Promise((r) => setTimeout(r, 100));
     }
     throw new Error('the stand-in did not start');

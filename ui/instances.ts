@@ -32,6 +32,9 @@ import { ApiClient, baseAddresses } from './service/api-client';
 import { AssistantClient } from './service/assistant-client';
 import { CrisisClient } from './service/crisis-client';
 import { DeviceSync } from './service/sync/device-sync';
+import { createBotLink } from './service/bot/bot-wiring';
+import { TelegramLink } from './service/bot/telegram-link';
+import { SupporterStore } from './service/donation/supporter-store';
 import { SessionStore } from './shell/session-store';
 
 setErrorLocalizer(localizeError);
@@ -86,6 +89,31 @@ export const deviceSync = new DeviceSync({
   keys: new HostSyncKeyStore(),
   googleSub: () => sessionStore.getState().session?.google_sub ?? null,
   onApplied: () => void queryClient.invalidateQueries(),
+});
+
+/** The messenger bot link: pushes and the inbox; run by the account section while linked. */
+export const botLink = createBotLink({
+  db,
+  api: apiClient,
+  settings: settingsRepository,
+  deviceId: () => sessionStore.getState().session?.device_id ?? null,
+  vaultOpen: () => sessionStore.getState().status === 'ready',
+  syncOn: () => deviceSync.keyExists(),
+  onApplied: () => void queryClient.invalidateQueries(),
+});
+
+export const telegramLink = new TelegramLink({
+  api: apiClient,
+  openUrl: (url) => hostServices.openUrl(url),
+});
+
+export const supporterStore = new SupporterStore({
+  api: apiClient,
+  tokens: {
+    get: () => settingsRepository.get('donation.token'),
+    set: (token) => settingsRepository.set('donation.token', token),
+  },
+  publicKey: buildConfig.donationPublicKey ?? '',
 });
 
 /** Device sync's schedule, started once the vault is open: at start, every 60 s, on window focus

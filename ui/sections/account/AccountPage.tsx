@@ -14,7 +14,18 @@ import {
   SectionsCard,
 } from './SettingsCards';
 import { TimeZoneCard } from './TimeZoneCard';
-import { deviceSync, sessionStore } from '../../instances';
+import { NotificationsCard } from './bot/NotificationsCard';
+import { TelegramCard } from './bot/TelegramCard';
+import { DonationCard } from './donation/DonationCard';
+import {
+  apiClient,
+  botLink,
+  deviceSync,
+  sessionStore,
+  supporterStore,
+  telegramLink,
+  useEffectiveTimeZone,
+} from '../../instances';
 
 /** A card whose feature arrives later: its title and nothing that pretends to work. */
 function LaterCard({ title }: { title: string }) {
@@ -30,6 +41,7 @@ function LaterCard({ title }: { title: string }) {
 export function AccountPage({ state }: { state: SessionState }) {
   const { t } = useI18n();
   const [tab, setTab] = useState<'settings' | 'stats'>('settings');
+  const zone = useEffectiveTimeZone();
   const session = state.session;
   return (
     <PageFrame picture="account" title={t('nav.account')} motto={t('hero.account')}>
@@ -68,10 +80,10 @@ export function AccountPage({ state }: { state: SessionState }) {
         <div role="tabpanel">
           <SectionsCard />
           <LoginMethodsCard offline={state.offline} />
-          <LaterCard title={t('donation.title')} />
-          <LaterCard title={t('account.telegram.title')} />
-          <LaterCard title={t('account.notify.title')} />
-          <TimeZoneCard />
+          <DonationCard api={apiClient} store={supporterStore} zone={zone} />
+          <TelegramCard link={telegramLink} bot={botLink} />
+          <NotificationsCard api={apiClient} bot={botLink} />
+          <TimeZoneCard onZoneChange={() => botLink.zoneChanged()} />
           <CalendarSettingsCard />
           <LaterCard title={t('account.gcal.title')} />
           <DeviceSyncPanel sync={deviceSync} />

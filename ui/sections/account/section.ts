@@ -1,5 +1,6 @@
-// "Кабинет" as the shell sees it; it can never be hidden.
+// "Кабинет" as the shell sees it; it can never be hidden. Beside every page it runs the bot link.
 
+import './account.css';
 import { lazy } from 'react';
 import type { SectionEntry } from '../registry';
 
@@ -11,4 +12,8 @@ export const accountSection: SectionEntry = {
   icon: 'M12 12a4 4 0 1 0 0-8 4 4 0 0 0 0 8ZM4 21a8 8 0 0 1 16 0',
   alwaysVisible: true,
   page: lazy(() => import('./AccountPage').then((m) => ({ default: m.AccountPage }))),
+  globals: [
+    lazy(() => import('./bot/BotLinkLoop').then((m) => ({ default: m.BotLinkLoop }))),
+    lazy(() => import('./donation/DonationBanner').then((m) => ({ default: m.DonationBanner }))),
+  ],
 };

@@ -279,7 +279,9 @@ export class BotLink {
   }
 
   /** The time zone setting changed: the service learns it and the schedule is sent again. */
-  zoneChanged(): Promise<void> {
+  async zoneChanged(): Promise<void> {
+    // A round already under way read the old zone: let it end, then send a fresh one.
+    await this.round?.catch(() => undefined);
     return this.pushRound();
   }
 

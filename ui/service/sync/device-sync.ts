@@ -144,6 +144,11 @@ export class DeviceSync {
     return sub ? parseKeyRecord(await this.opts.keys.get(sub)) : null;
   }
 
+  /** True when this device holds a sync key (device sync is on here). */
+  async keyExists(): Promise<boolean> {
+    return (await this.keyRecord()) !== null;
+  }
+
   /** The engine for this device's sync id (made and stored when absent). */
   private async engineFor(): Promise<SyncEngine> {
     const probe = this.engine ?? new SyncEngine(this.opts.db, '');
