@@ -14,7 +14,9 @@ import {
   SectionsCard,
 } from './SettingsCards';
 import { TimeZoneCard } from './TimeZoneCard';
-import { deviceSync, sessionStore } from '../../instances';
+import { buildConfig } from '../../config';
+import { deviceSync, gcalService, sessionStore } from '../../instances';
+import { GcalCard } from './gcal/GcalCard';
 
 /** A card whose feature arrives later: its title and nothing that pretends to work. */
 function LaterCard({ title }: { title: string }) {
@@ -73,7 +75,7 @@ export function AccountPage({ state }: { state: SessionState }) {
           <LaterCard title={t('account.notify.title')} />
           <TimeZoneCard />
           <CalendarSettingsCard />
-          <LaterCard title={t('account.gcal.title')} />
+          <GcalCard service={gcalService} configured={!!buildConfig.googleClientId} />
           <DeviceSyncPanel sync={deviceSync} />
           {session && <DataCard googleSub={session.google_sub} />}
           <FeedbackCard />
