@@ -41,8 +41,6 @@ export interface GoogleNext {
   error?: string;
   /** Scopes the user leaves ticked; absent = everything asked for. */
   scopes?: string[];
-  /** Show the consent page and wait for the person instead of approving at once. */
-  hold?: boolean;
 }
 
 /** In-memory part of the fake Google: pending consents, codes and access tokens. */
@@ -221,9 +219,7 @@ export function googleRoutes(svc: Service): Route[] {
         nonce: q.get('nonce'),
         offline: q.get('access_type') === 'offline',
       };
-      const held = svc.opts.test && mem.next?.hold === true;
-      if (held) mem.next = null;
-      if (svc.opts.test && !held) {
+      if (svc.opts.test) {
         const next = mem.next ?? {};
         mem.next = null;
         if (next.error) return back({ error: next.error });

@@ -117,7 +117,6 @@ export function testRoutes(svc: Service): Route[] {
       }
       if (typeof b.error === 'string') next.error = b.error;
       if (Array.isArray(b.scopes)) next.scopes = b.scopes.map(String);
-      if (b.hold === true) next.hold = true;
       googleMemory(svc).next = next;
       return undefined;
     }),
