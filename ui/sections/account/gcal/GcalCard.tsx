@@ -161,7 +161,7 @@ function ConnectedView({ service }: { service: GcalService }) {
                 />
                 {c.name}
                 {c.google_primary ? (
-                  <span className="muted"> · {t('account.gcal.primary')}</span>
+                  <span className="muted">· {t('account.gcal.primary')}</span>
                 ) : null}
               </label>
             </div>
