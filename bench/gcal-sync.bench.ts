@@ -12,6 +12,7 @@ import { DatabaseClient, type Statement } from '../ui/data/database-client';
 import { SettingsRepository } from '../ui/data/settings-repository';
 import type { SqlRow } from '../ui/data/sql';
 import { bridgeCliStoreReady, openTestVault } from '../ui/data/testing/bridge-cli-transport';
+import { HttpCalendarApi } from '../ui/service/gcal/calendar-api';
 import { GcalService } from '../ui/service/gcal/gcal-service';
 import { StandInGrant, googleState, startGoogle } from '../ui/service/gcal/gcal-test-support';
 
@@ -98,6 +99,21 @@ describe.skipIf(!ready)(`first full pull of ${EVENTS} Google events`, async () =
     apiBaseUrl: `${server.url}/google/calendar/v3`,
     zone: () => ZONE,
     now: () => today,
+    api: (token) => {
+      const inner = new HttpCalendarApi({ baseUrl: `${server.url}/google/calendar/v3`, token });
+      return {
+        calendarList: () => inner.calendarList(),
+        insert: (c, e) => inner.insert(c, e),
+        patch: (c, id, e) => inner.patch(c, id, e),
+        remove: (c, id) => inner.remove(c, id),
+        listEvents: async (c, from, page) => {
+          const start = performance.now();
+          const reply = await inner.listEvents(c, from, page);
+          listingMs += performance.now() - start;
+          return reply;
+        },
+      };
+    },
   });
   const primary = (await googleState(server, sub)).calendars.find((c) => c.primary)!.id;
   seed(server, sub, primary);
@@ -109,6 +125,7 @@ describe.skipIf(!ready)(`first full pull of ${EVENTS} Google events`, async () =
   ).length;
 
   let pullMs = 0;
+  let listingMs = 0;
   let rows: SqlRow[] = [];
 
   bench(
@@ -125,6 +142,7 @@ describe.skipIf(!ready)(`first full pull of ${EVENTS} Google events`, async () =
       const sampler = setInterval(() => {
         peak = Math.max(peak, process.memoryUsage().heapUsed);
       }, 10);
+      listingMs = 0;
       const start = performance.now();
       const totals = await svc.syncNow();
       pullMs = performance.now() - start;
@@ -133,7 +151,8 @@ describe.skipIf(!ready)(`first full pull of ${EVENTS} Google events`, async () =
         'SELECT * FROM calendar_events ORDER BY recurring_parent_id IS NOT NULL',
       );
       say(
-        `pull: ${Math.round(pullMs)} ms for ${totals?.pulled ?? 0} items → ${rows.length} rows; ` +
+        `pull: ${Math.round(pullMs)} ms for ${totals?.pulled ?? 0} items → ${rows.length} rows ` +
+          `(${Math.round(listingMs)} ms of it waiting for the listing pages); ` +
           `peak heap growth ${mb(peak - base)} (one page of ${PAGE} items ≈ ${mb(pageBytes)} of JSON)`,
       );
     },
