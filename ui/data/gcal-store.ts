@@ -5,7 +5,7 @@ import type { Calendar, CalendarEvent } from '@core/calendar';
 import type { RemoteFields } from '@core/gcal';
 import { calendarFromRow, eventFromRow } from './calendar-rows';
 import type { DatabaseClient, Statement } from './database-client';
-import { placeholders, toSqlParam, type SqlRow } from './sql';
+import { placeholders, toSqlParam, type SqlParam, type SqlRow } from './sql';
 
 /** A Google calendar as the calendar list gives it, already filtered to writable ones. */
 export interface GoogleCalendarEntry {
@@ -105,6 +105,9 @@ const CREATE_SQL =
     .join(', ') +
   ', deleted_at = NULL, gsync_error = NULL';
 
+// Where the exdates go among the create statement's parameters (after id and calendar).
+const CREATE_EXDATES_PARAM = 2 + REMOTE_COLUMNS.indexOf('exdates');
+
 function createRemoteStatement(row: RemoteEventRow, now: string): Statement {
   return {
     sql: CREATE_SQL,
@@ -148,6 +151,9 @@ function setExdatesStatement(id: string, exdates: readonly string[]): Statement 
 export class GcalPageView {
   private readonly rows = new Map<string, CalendarEvent>();
   private statements: Statement[] = [];
+  // The page's last statement that writes a row's exdates, while no other write of the row
+  // followed: a series' exception list then changes in place instead of by one more UPDATE.
+  private readonly exdatesAt = new Map<string, { params: SqlParam[]; index: number }>();
 
   constructor(rows: readonly CalendarEvent[]) {
     for (const r of rows) this.rows.set(r.id, r);
@@ -157,6 +163,7 @@ export class GcalPageView {
   take(): Statement[] {
     const out = this.statements;
     this.statements = [];
+    this.exdatesAt.clear();
     return out;
   }
 
@@ -202,6 +209,7 @@ export class GcalPageView {
       });
     }
     this.statements.push(writeRemoteStatement(id, fields, link, now));
+    this.exdatesAt.delete(id);
     return Promise.resolve();
   }
 
@@ -223,7 +231,12 @@ export class GcalPageView {
       updated_at: now,
       deleted_at: null,
     });
-    this.statements.push(createRemoteStatement(row, now));
+    const statement = createRemoteStatement(row, now);
+    this.statements.push(statement);
+    this.exdatesAt.set(row.id, {
+      params: statement.params as SqlParam[],
+      index: CREATE_EXDATES_PARAM,
+    });
     return Promise.resolve();
   }
 
@@ -245,7 +258,14 @@ export class GcalPageView {
   setExdates(id: string, exdates: readonly string[]): Promise<void> {
     const row = this.rows.get(id);
     if (row) row.exdates = [...exdates];
-    this.statements.push(setExdatesStatement(id, exdates));
+    const at = this.exdatesAt.get(id);
+    if (at) {
+      at.params[at.index] = JSON.stringify(exdates);
+      return Promise.resolve();
+    }
+    const statement = setExdatesStatement(id, exdates);
+    this.statements.push(statement);
+    this.exdatesAt.set(id, { params: statement.params as SqlParam[], index: 0 });
     return Promise.resolve();
   }
 }
