@@ -20,17 +20,19 @@ import { HealthRepository } from './data/health-repository';
 import { HealthFilesRepository } from './data/health-files-repository';
 import { MedicalRepository } from './data/health-medical-repository';
 import { hostServices } from './data/host-services';
-import { createQueryClient } from './data/query';
+import { createQueryClient, invalidate } from './data/query';
 import { SettingsRepository } from './data/settings-repository';
 import { TaskRepository } from './data/tasks-repository';
 import { settingsHooks } from './data/settings-hooks';
 import { ShellRepository } from './data/shell-repository';
 import { HostSyncKeyStore } from './data/sync-key-store';
+import { effectiveZone } from './data/runtime';
 import { WRITE_JOB_DELAYS, writeTriggers } from './data/write-triggers';
 import { localizeError } from './i18n/error-texts';
 import { ApiClient, baseAddresses } from './service/api-client';
 import { AssistantClient } from './service/assistant-client';
 import { CrisisClient } from './service/crisis-client';
+import { GcalService, hostGrant } from './service/gcal';
 import { DeviceSync } from './service/sync/device-sync';
 import { createBotLink } from './service/bot/bot-wiring';
 import { TelegramLink } from './service/bot/telegram-link';
@@ -121,6 +123,36 @@ export const supporterStore = new SupporterStore({
 export function startDeviceSync(): () => void {
   return deviceSync.start({
     onWrite: (run) => writeTriggers.register('deviceSync', WRITE_JOB_DELAYS.deviceSync, run),
+    onFocus: (run) => {
+      window.addEventListener('focus', run);
+      return () => window.removeEventListener('focus', run);
+    },
+  });
+}
+
+/** Two-way Google Calendar sync of the signed-in account; its grant lives in the host. */
+export const gcalService = new GcalService({
+  db,
+  grant: hostGrant({
+    host: hostServices,
+    googleSub: () => sessionStore.getState().session?.google_sub ?? null,
+    clientId: buildConfig.googleClientId ?? '',
+    clientSecret: buildConfig.googleClientSecret ?? '',
+  }),
+  settings: {
+    get: async (key) => (await settingsRepository.get(key)) === true,
+    set: (key, value) => settingsRepository.set(key, value),
+  },
+  apiBaseUrl: buildConfig.googleCalendarApiBase ?? '',
+  zone: async () => effectiveZone(await settingsRepository.get('user.tz')),
+  invalidate: (domain) => void invalidate(queryClient, domain),
+});
+
+/** Google Calendar sync's schedule, started once the vault is open: at start, every 5 minutes,
+ * on window focus and 5 s after the last write; the returned function stops it at sign-out. */
+export function startGcalSync(): () => void {
+  return gcalService.start({
+    onWrite: (run) => writeTriggers.register('gcalSync', WRITE_JOB_DELAYS.gcalSync, run),
     onFocus: (run) => {
       window.addEventListener('focus', run);
       return () => window.removeEventListener('focus', run);

@@ -868,6 +868,48 @@ TEST_F(GoogleFlowTest, CalendarTokenKeepsTheGrantOnOtherFailures) {
   EXPECT_EQ(stored_refresh("1001"), "1//refresh-cal");
 }
 
+TEST_F(GoogleFlowTest, CancelEndsWaitingConsentsAndLaterFlowsStillWork) {
+  struct Case {
+    const char* command;
+    Json args;
+  };
+  const std::vector<Case> cases = {{"google_sign_in", sign_in_args()},
+                                   {"gcal_connect", calendar_args("1001")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    registry = commands::Registry();
+    // The user never answers in the browser; only the cancel can end the flow early.
+    start([](const FormFields&, uint16_t) { return std::vector<Browser::Step>{}; });
+    std::optional<Reply> reply;
+    registry.dispatch(c.command, c.args, [&reply](Reply r) { reply.emplace(std::move(r)); });
+    while (browser->urls().empty())
+      g_main_context_iteration(nullptr, FALSE);
+    const uint16_t port = Browser::port_of(Browser::query_of(browser->urls()[0]));
+    EXPECT_EQ(ok("google_sign_in_cancel", Json::object()), Json(nullptr));
+    const auto cancelled_at = std::chrono::steady_clock::now();
+    while (!reply)
+      g_main_context_iteration(nullptr, TRUE);
+    // Well before the 20-second limit of the flow.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, 5s);
+    ASSERT_FALSE(reply->ok());
+    EXPECT_EQ(reply->error(), "вход отменён");
+    const int fd = connect_loopback(port);
+    EXPECT_LT(fd, 0) << "the listener is still open";
+    if (fd >= 0) close(fd);
+    EXPECT_TRUE(endpoint->requests().empty());
+    EXPECT_EQ(stored_refresh("1001"), std::nullopt);
+    browser.reset();
+    endpoint.reset();
+  }
+
+  // A cancel given before a flow starts does not touch it.
+  registry = commands::Registry();
+  start(redirect_script({{"state", "{state}"}, {"code", "cal"}}));
+  EXPECT_EQ(ok("google_sign_in_cancel", Json::object()), Json(nullptr));
+  EXPECT_EQ(ok("gcal_connect", calendar_args("1001"))["access_token"], "ya29.first");
+  EXPECT_EQ(stored_refresh("1001"), "1//refresh-cal");
+}
+
 TEST_F(GoogleFlowTest, CalendarDisconnectForgetsTheGrant) {
   start(redirect_script({{"state", "{state}"}, {"code", "cal"}}));
   EXPECT_EQ(ok("gcal_disconnect", {{"googleSub", "1001"}}), Json(nullptr)); // nothing stored

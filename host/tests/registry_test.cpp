@@ -44,6 +44,7 @@ TEST_F(HostCommandsTest, EveryCommandOfTheSurfaceIsRegistered) {
                                              "gcal_disconnect",
                                              "gcal_token",
                                              "google_sign_in",
+                                             "google_sign_in_cancel",
                                              "session_clear",
                                              "session_get",
                                              "session_set",

@@ -5,7 +5,7 @@ import type { Calendar, CalendarEvent } from '@core/calendar';
 import type { RemoteFields } from '@core/gcal';
 import { calendarFromRow, eventFromRow } from './calendar-rows';
 import type { DatabaseClient, Statement } from './database-client';
-import { placeholders, toSqlParam, type SqlRow } from './sql';
+import { placeholders, toSqlParam, type SqlParam, type SqlRow } from './sql';
 
 /** A Google calendar as the calendar list gives it, already filtered to writable ones. */
 export interface GoogleCalendarEntry {
@@ -13,6 +13,13 @@ export interface GoogleCalendarEntry {
   name: string;
   color: string | null;
   primary: boolean;
+}
+
+/** Where a pulled item belongs and its version in Google. */
+export interface RemoteLink {
+  calendarId: string;
+  googleId: string;
+  etag: string | null;
 }
 
 /** A new row made from a pulled item. */
@@ -43,6 +50,225 @@ const REMOTE_COLUMNS = [
 ] as const satisfies readonly (keyof RemoteFields)[];
 
 export const DEFAULT_GOOGLE_COLOR = '#4285f4';
+
+// Ids per IN (…) list, well under SQLite's limit of bound parameters.
+const IN_CHUNK = 400;
+
+function writeRemoteStatement(
+  id: string,
+  fields: RemoteFields,
+  link: RemoteLink,
+  now: string,
+): Statement {
+  const sets = [
+    ...REMOTE_COLUMNS.map((c) => `${c} = ?`),
+    'calendar_id = ?',
+    'google_id = ?',
+    'etag = ?',
+    'deleted_at = NULL',
+    'gsync_dirty = 0',
+    'gsync_error = NULL',
+    'updated_at = ?',
+  ];
+  return {
+    sql: `UPDATE calendar_events SET ${sets.join(', ')} WHERE id = ?`,
+    params: [
+      ...REMOTE_COLUMNS.map((c) => toSqlParam(fields[c])),
+      link.calendarId,
+      link.googleId,
+      link.etag,
+      now,
+      id,
+    ],
+  };
+}
+
+const CREATE_COLUMNS = [
+  'id',
+  'calendar_id',
+  ...REMOTE_COLUMNS,
+  'recurring_parent_id',
+  'original_start',
+  'goal_id',
+  'goal_weight',
+  'google_id',
+  'etag',
+  'gsync_dirty',
+  'created_at',
+  'updated_at',
+];
+const CREATE_SQL =
+  `INSERT INTO calendar_events (${CREATE_COLUMNS.join(', ')}) ` +
+  `VALUES (${placeholders(CREATE_COLUMNS.length)}) ON CONFLICT(id) DO UPDATE SET ` +
+  CREATE_COLUMNS.filter((c) => c !== 'id' && c !== 'created_at')
+    .map((c) => `${c} = excluded.${c}`)
+    .join(', ') +
+  ', deleted_at = NULL, gsync_error = NULL';
+
+// Where the exdates go among the create statement's parameters (after id and calendar).
+const CREATE_EXDATES_PARAM = 2 + REMOTE_COLUMNS.indexOf('exdates');
+
+function createRemoteStatement(row: RemoteEventRow, now: string): Statement {
+  return {
+    sql: CREATE_SQL,
+    params: [
+      row.id,
+      row.calendarId,
+      ...REMOTE_COLUMNS.map((c) => toSqlParam(row.fields[c])),
+      row.parentId ?? null,
+      row.originalStart ?? null,
+      row.goalId ?? null,
+      row.goalWeight ?? 0,
+      row.googleId,
+      row.etag,
+      0,
+      now,
+      now,
+    ],
+  };
+}
+
+function silentDeleteStatement(ids: readonly string[], now: string): Statement {
+  return {
+    sql:
+      'UPDATE calendar_events SET deleted_at = COALESCE(deleted_at, ?), updated_at = ?, ' +
+      `gsync_dirty = 0 WHERE id IN (${placeholders(ids.length)})`,
+    params: [now, now, ...ids],
+  };
+}
+
+function setExdatesStatement(id: string, exdates: readonly string[]): Statement {
+  return {
+    sql: 'UPDATE calendar_events SET exdates = ? WHERE id = ?',
+    params: [JSON.stringify(exdates), id],
+  };
+}
+
+/**
+ * A page of pulled items applied in memory: reads answer from the rows loaded for the page and
+ * from the page's own writes, which are kept as statements for one batch.
+ */
+export class GcalPageView {
+  private readonly rows = new Map<string, CalendarEvent>();
+  private statements: Statement[] = [];
+  // The page's last statement that writes a row's exdates, while no other write of the row
+  // followed: a series' exception list then changes in place instead of by one more UPDATE.
+  private readonly exdatesAt = new Map<string, { params: SqlParam[]; index: number }>();
+
+  constructor(rows: readonly CalendarEvent[]) {
+    for (const r of rows) this.rows.set(r.id, r);
+  }
+
+  /** The statements so far; the view starts a new list. */
+  take(): Statement[] {
+    const out = this.statements;
+    this.statements = [];
+    this.exdatesAt.clear();
+    return out;
+  }
+
+  // The same choice as the store's: a live row before a deleted one, then the latest.
+  byGoogleId(googleId: string): Promise<CalendarEvent | null> {
+    let best: CalendarEvent | null = null;
+    for (const r of this.rows.values()) {
+      if (r.google_id !== googleId) continue;
+      if (
+        !best ||
+        (!r.deleted_at && best.deleted_at) ||
+        (!r.deleted_at === !best.deleted_at && r.updated_at > best.updated_at)
+      ) {
+        best = r;
+      }
+    }
+    return Promise.resolve(best);
+  }
+
+  event(id: string): Promise<CalendarEvent | null> {
+    return Promise.resolve(this.rows.get(id) ?? null);
+  }
+
+  liveOverrides(parentId: string): Promise<CalendarEvent[]> {
+    const out = [...this.rows.values()].filter(
+      (r) => r.recurring_parent_id === parentId && !r.deleted_at,
+    );
+    out.sort((a, b) => (a.original_start ?? '').localeCompare(b.original_start ?? ''));
+    return Promise.resolve(out);
+  }
+
+  writeRemote(id: string, fields: RemoteFields, link: RemoteLink, now: string): Promise<void> {
+    const row = this.rows.get(id);
+    if (row) {
+      Object.assign(row, fields, {
+        calendar_id: link.calendarId,
+        google_id: link.googleId,
+        etag: link.etag,
+        deleted_at: null,
+        gsync_dirty: false,
+        gsync_error: null,
+        updated_at: now,
+      });
+    }
+    this.statements.push(writeRemoteStatement(id, fields, link, now));
+    this.exdatesAt.delete(id);
+    return Promise.resolve();
+  }
+
+  createRemote(row: RemoteEventRow, now: string): Promise<void> {
+    const kept = this.rows.get(row.id);
+    this.rows.set(row.id, {
+      ...row.fields,
+      id: row.id,
+      calendar_id: row.calendarId,
+      recurring_parent_id: row.parentId ?? null,
+      original_start: row.originalStart ?? null,
+      goal_id: row.goalId ?? null,
+      goal_weight: (row.goalWeight ?? 0) as CalendarEvent['goal_weight'],
+      google_id: row.googleId,
+      etag: row.etag,
+      gsync_dirty: false,
+      gsync_error: null,
+      created_at: kept?.created_at ?? now,
+      updated_at: now,
+      deleted_at: null,
+    });
+    const statement = createRemoteStatement(row, now);
+    this.statements.push(statement);
+    this.exdatesAt.set(row.id, {
+      params: statement.params as SqlParam[],
+      index: CREATE_EXDATES_PARAM,
+    });
+    return Promise.resolve();
+  }
+
+  silentDelete(ids: readonly string[], now: string): Promise<void> {
+    if (ids.length === 0) return Promise.resolve();
+    for (const id of ids) {
+      const row = this.rows.get(id);
+      if (row)
+        Object.assign(row, {
+          deleted_at: row.deleted_at ?? now,
+          updated_at: now,
+          gsync_dirty: false,
+        });
+    }
+    this.statements.push(silentDeleteStatement(ids, now));
+    return Promise.resolve();
+  }
+
+  setExdates(id: string, exdates: readonly string[]): Promise<void> {
+    const row = this.rows.get(id);
+    if (row) row.exdates = [...exdates];
+    const at = this.exdatesAt.get(id);
+    if (at) {
+      at.params[at.index] = JSON.stringify(exdates);
+      return Promise.resolve();
+    }
+    const statement = setExdatesStatement(id, exdates);
+    this.statements.push(statement);
+    this.exdatesAt.set(id, { params: statement.params as SqlParam[], index: 0 });
+    return Promise.resolve();
+  }
+}
 
 export class GcalStore {
   constructor(private readonly db: DatabaseClient) {}
@@ -161,84 +387,65 @@ export class GcalStore {
   async writeRemote(
     id: string,
     fields: RemoteFields,
-    link: { calendarId: string; googleId: string; etag: string | null },
+    link: RemoteLink,
     now: string,
   ): Promise<void> {
-    const sets = [
-      ...REMOTE_COLUMNS.map((c) => `${c} = ?`),
-      'calendar_id = ?',
-      'google_id = ?',
-      'etag = ?',
-      'deleted_at = NULL',
-      'gsync_dirty = 0',
-      'gsync_error = NULL',
-      'updated_at = ?',
-    ];
-    await this.db.execute(`UPDATE calendar_events SET ${sets.join(', ')} WHERE id = ?`, [
-      ...REMOTE_COLUMNS.map((c) => toSqlParam(fields[c])),
-      link.calendarId,
-      link.googleId,
-      link.etag,
-      now,
-      id,
-    ]);
+    await this.run(writeRemoteStatement(id, fields, link, now));
   }
 
   /** A new row for a pulled item, not dirty. */
   async createRemote(row: RemoteEventRow, now: string): Promise<void> {
-    const columns = [
-      'id',
-      'calendar_id',
-      ...REMOTE_COLUMNS,
-      'recurring_parent_id',
-      'original_start',
-      'goal_id',
-      'goal_weight',
-      'google_id',
-      'etag',
-      'gsync_dirty',
-      'created_at',
-      'updated_at',
-    ];
-    const updates = columns
-      .filter((c) => c !== 'id' && c !== 'created_at')
-      .map((c) => `${c} = excluded.${c}`);
-    await this.db.execute(
-      `INSERT INTO calendar_events (${columns.join(', ')}) VALUES (${placeholders(columns.length)}) ` +
-        `ON CONFLICT(id) DO UPDATE SET ${updates.join(', ')}, deleted_at = NULL, gsync_error = NULL`,
-      [
-        row.id,
-        row.calendarId,
-        ...REMOTE_COLUMNS.map((c) => toSqlParam(row.fields[c])),
-        row.parentId ?? null,
-        row.originalStart ?? null,
-        row.goalId ?? null,
-        row.goalWeight ?? 0,
-        row.googleId,
-        row.etag,
-        0,
-        now,
-        now,
-      ],
-    );
+    await this.run(createRemoteStatement(row, now));
   }
 
   /** Soft-deletes without marking dirty; an earlier deletion time is kept. */
   async silentDelete(ids: readonly string[], now: string): Promise<void> {
-    if (ids.length === 0) return;
-    await this.db.execute(
-      'UPDATE calendar_events SET deleted_at = COALESCE(deleted_at, ?), updated_at = ?, ' +
-        `gsync_dirty = 0 WHERE id IN (${placeholders(ids.length)})`,
-      [now, now, ...ids],
-    );
+    if (ids.length > 0) await this.run(silentDeleteStatement(ids, now));
   }
 
   /** Replaces a series' exception list as Google told it (not a local change: not dirty). */
   async setExdates(id: string, exdates: readonly string[]): Promise<void> {
-    await this.db.execute('UPDATE calendar_events SET exdates = ? WHERE id = ?', [
-      JSON.stringify(exdates),
-      id,
-    ]);
+    await this.run(setExdatesStatement(id, exdates));
+  }
+
+  private async run(statement: Statement): Promise<void> {
+    await this.db.execute(statement.sql, statement.params ?? []);
+  }
+
+  /**
+   * The rows a page of pulled items touches (by their Google ids and their series' ids) and the
+   * live overrides of those rows, for applying the page in memory and writing it in one batch.
+   */
+  async pageView(googleIds: readonly string[]): Promise<GcalPageView> {
+    const ids = [...new Set(googleIds)];
+    const rows: SqlRow[] = [];
+    for (let i = 0; i < ids.length; i += IN_CHUNK) {
+      const chunk = ids.slice(i, i + IN_CHUNK);
+      rows.push(
+        ...(await this.db.query<SqlRow>(
+          `SELECT * FROM calendar_events WHERE google_id IN (${placeholders(chunk.length)})`,
+          chunk,
+        )),
+      );
+    }
+    const parents = rows.map((r) => String(r.id));
+    for (let i = 0; i < parents.length; i += IN_CHUNK) {
+      const chunk = parents.slice(i, i + IN_CHUNK);
+      rows.push(
+        ...(await this.db.query<SqlRow>(
+          'SELECT * FROM calendar_events WHERE deleted_at IS NULL AND ' +
+            `recurring_parent_id IN (${placeholders(chunk.length)})`,
+          chunk,
+        )),
+      );
+    }
+    return new GcalPageView(rows.map(eventFromRow));
+  }
+
+  /** Writes what a page view collected, in one batch. */
+  async flush(view: GcalPageView): Promise<void> {
+    const statements = view.take();
+    if (statements.length > 0) await this.db.batch(statements);
   }
 
   /** Events of the calendar waiting to be sent: series and single events first, then overrides. */

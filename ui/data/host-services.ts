@@ -83,6 +83,11 @@ export class HostServices {
     await this.call<null>('gcal_disconnect', { googleSub });
   }
 
+  /** Ends every Google consent still waiting for the browser; each fails as cancelled. */
+  async googleSignInCancel(): Promise<void> {
+    await this.call<null>('google_sign_in_cancel', {});
+  }
+
   async accountDeleteLocal(googleSub: string): Promise<void> {
     await this.call<null>('account_delete_local', { googleSub });
   }

@@ -27,6 +27,8 @@ Result<TokenResponse, GoogleAuthError> authorize(const GoogleOptions& options,
                                                  const std::string& client_secret,
                                                  const std::string& scope, Variant variant) {
   if (blank(client_id)) return make_err(GoogleAuthError::not_configured());
+  // Only a cancel given after this flow began ends it.
+  const uint64_t since = options.cancel ? options.cancel->mark() : 0;
   auto listener = LoopbackListener::open();
   if (!listener) return make_err(listener.error());
   const std::string redirect_uri = listener.value().redirect_uri();
@@ -38,7 +40,8 @@ Result<TokenResponse, GoogleAuthError> authorize(const GoogleOptions& options,
   if (auto opened = options.open_url(url); !opened) {
     return make_err(GoogleAuthError::other(opened.error()));
   }
-  auto code = listener.value().wait(secrets.value().state, options.wait);
+  auto code =
+      listener.value().wait(secrets.value().state, options.wait, options.cancel.get(), since);
   if (!code) return make_err(code.error());
 
   FormFields fields = {{"grant_type", "authorization_code"},

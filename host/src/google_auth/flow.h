@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "google_auth/cancel.h"
 #include "google_auth/google_auth_error.h"
 #include "google_auth/loopback.h"
 #include "keys/key_store.h"
@@ -29,6 +31,8 @@ struct GoogleOptions {
   UrlOpener open_url;         // default: open_in_browser
   WaitLimits wait;            // 300 s for the flow, 5 s per request line
   std::chrono::milliseconds token_limit{std::chrono::seconds(30)};
+  /// The user's cancel of waiting consents; none = flows wait until the redirect or the limit.
+  std::shared_ptr<CancelSignal> cancel;
 };
 
 /// The product's settings: endpoints of the build profile, the system browser, full limits.

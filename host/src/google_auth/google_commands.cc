@@ -28,6 +28,7 @@ void append_google_commands(std::vector<commands::Command>& out, keys::KeyStore&
 
 void append_google_commands(std::vector<commands::Command>& out, keys::KeyStore& key_store,
                             GoogleOptions options) {
+  if (!options.cancel) options.cancel = std::make_shared<CancelSignal>();
   auto opts = std::make_shared<const GoogleOptions>(std::move(options));
   keys::KeyStore* store = &key_store;
   const std::vector<commands::ArgSpec> client = {{"clientId", ArgType::String},
@@ -54,6 +55,12 @@ void append_google_commands(std::vector<commands::Command>& out, keys::KeyStore&
         if (!r) return make_err(r.error().text());
         return r.value() ? token_json(*r.value()) : Json(nullptr);
       }));
+  // Ends the consents still waiting (sign-in and calendar alike): their listeners close and
+  // their commands fail with "вход отменён".
+  out.push_back(commands::main_command("google_sign_in_cancel", {}, [opts](const Json&) -> Reply {
+    opts->cancel->cancel();
+    return Json(nullptr);
+  }));
   out.push_back(commands::main_command(
       "gcal_disconnect", {{"googleSub", ArgType::String}}, [store](const Json& a) -> Reply {
         auto r = store->remove(keys::google_calendar_name(util::account_tag(text(a, "googleSub"))));

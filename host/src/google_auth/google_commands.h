@@ -1,5 +1,5 @@
-// The Google commands of the bridge: google_sign_in, gcal_connect, gcal_token (async) and
-// gcal_disconnect (main thread).
+// The Google commands of the bridge: google_sign_in, gcal_connect, gcal_token (async),
+// google_sign_in_cancel and gcal_disconnect (main thread).
 #pragma once
 
 #include <vector>

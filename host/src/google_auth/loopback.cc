@@ -148,7 +148,9 @@ std::string LoopbackListener::redirect_uri() const {
 }
 
 Result<std::string, GoogleAuthError> LoopbackListener::wait(const std::string& state,
-                                                            const WaitLimits& limits) {
+                                                            const WaitLimits& limits,
+                                                            const CancelSignal* cancel,
+                                                            uint64_t since) {
   struct CloseOnReturn {
     LoopbackListener* self;
     ~CloseOnReturn() { self->close_socket(); }
@@ -156,6 +158,9 @@ Result<std::string, GoogleAuthError> LoopbackListener::wait(const std::string& s
   if (fd_ < 0) return make_err(GoogleAuthError::other("порт уже закрыт"));
   const auto deadline = Clock::now() + limits.flow;
   while (true) {
+    if (cancel != nullptr && cancel->cancelled_since(since)) {
+      return make_err(GoogleAuthError::cancelled());
+    }
     if (Clock::now() >= deadline) return make_err(GoogleAuthError::timed_out());
     const int conn = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (conn < 0) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "google_auth/cancel.h"
 #include "google_auth/google_auth_error.h"
 #include "util/result.h"
 
@@ -35,9 +36,12 @@ public:
   [[nodiscard]] std::string redirect_uri() const;
 
   /// Serves requests until one carries the flow's outcome; answers each with the sign-in page.
-  /// Returns the code iff the redirect carried `state` and a code; the listener is closed on
-  /// return either way.
-  Result<std::string, GoogleAuthError> wait(const std::string& state, const WaitLimits& limits);
+  /// Returns the code iff the redirect carried `state` and a code; fails as cancelled once
+  /// `cancel` (when given) was signalled after `since`. The listener is closed on return either
+  /// way.
+  Result<std::string, GoogleAuthError> wait(const std::string& state, const WaitLimits& limits,
+                                            const CancelSignal* cancel = nullptr,
+                                            uint64_t since = 0);
 
 private:
   LoopbackListener(int fd, uint16_t port) : fd_(fd), port_(port) {}

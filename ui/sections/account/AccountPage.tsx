@@ -21,22 +21,14 @@ import {
   apiClient,
   botLink,
   deviceSync,
+  gcalService,
   sessionStore,
   supporterStore,
   telegramLink,
   useEffectiveTimeZone,
 } from '../../instances';
-
-/** A card whose feature arrives later: its title and nothing that pretends to work. */
-function LaterCard({ title }: { title: string }) {
-  const { t } = useI18n();
-  return (
-    <section className="card">
-      <h2 className="card-title">{title}</h2>
-      <p className="muted">{t('common.soonText')}</p>
-    </section>
-  );
-}
+import { buildConfig } from '../../config';
+import { GcalCard } from './gcal/GcalCard';
 
 export function AccountPage({ state }: { state: SessionState }) {
   const { t } = useI18n();
@@ -85,7 +77,7 @@ export function AccountPage({ state }: { state: SessionState }) {
           <NotificationsCard api={apiClient} bot={botLink} />
           <TimeZoneCard onZoneChange={() => botLink.zoneChanged()} />
           <CalendarSettingsCard />
-          <LaterCard title={t('account.gcal.title')} />
+          <GcalCard service={gcalService} configured={!!buildConfig.googleClientId} />
           <DeviceSyncPanel sync={deviceSync} />
           {session && <DataCard googleSub={session.google_sub} />}
           <FeedbackCard />

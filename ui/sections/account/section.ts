@@ -1,6 +1,8 @@
-// "Кабинет" as the shell sees it; it can never be hidden. Beside every page it runs the bot link.
+// "Кабинет" as the shell sees it; it can never be hidden. Beside every page it runs the bot link
+// and the Google Calendar job.
 
 import './account.css';
+import './gcal/gcal.css';
 import { lazy } from 'react';
 import type { SectionEntry } from '../registry';
 
@@ -15,5 +17,6 @@ export const accountSection: SectionEntry = {
   globals: [
     lazy(() => import('./bot/BotLinkLoop').then((m) => ({ default: m.BotLinkLoop }))),
     lazy(() => import('./donation/DonationBanner').then((m) => ({ default: m.DonationBanner }))),
+    lazy(() => import('./gcal/GcalSyncJob').then((m) => ({ default: m.GcalSyncJob }))),
   ],
 };

@@ -19,6 +19,8 @@ export interface GcalGrant {
   /** A fresh token, or null when no grant is stored; rejects with "revoked…" when refused. */
   token(): Promise<GoogleToken | null>;
   disconnect(): Promise<void>;
+  /** Ends a consent that is still waiting for the browser; `connect` then fails. */
+  cancel?(): Promise<void>;
 }
 
 export interface GcalSettings {
@@ -28,6 +30,8 @@ export interface GcalSettings {
 
 export interface GcalStatus {
   connected: boolean;
+  /** The browser consent of `connect` is under way. */
+  connecting: boolean;
   syncing: boolean;
   revoked: boolean;
   lastResult: SyncTotals | null;
@@ -65,6 +69,7 @@ export interface GcalScheduleHooks {
 
 const INITIAL: GcalStatus = {
   connected: false,
+  connecting: false,
   syncing: false,
   revoked: false,
   lastResult: null,
@@ -208,11 +213,22 @@ export class GcalService {
 
   /** The browser consent; then a run creates the calendars (only the primary one on). */
   async connect(): Promise<void> {
-    const token = await this.opts.grant.connect();
+    this.update({ connecting: true });
+    let token: GoogleToken;
+    try {
+      token = await this.opts.grant.connect();
+    } finally {
+      this.update({ connecting: false });
+    }
     this.remember(token);
     await this.opts.settings.set('gcal.connected', true);
     this.update({ connected: true, revoked: false, lastError: null });
     await this.quietRun();
+  }
+
+  /** Stops a consent that waits for the browser; the pending `connect` fails. */
+  async cancelConnect(): Promise<void> {
+    await this.opts.grant.cancel?.();
   }
 
   /** Forgets the grant; events of Google calendars stay as local events, never sent again. */
@@ -246,6 +262,7 @@ export class GcalService {
     await this.settle();
     await this.store.setEnabled(calendarId, on, new Date(this.now()).toISOString());
     this.opts.invalidate?.('calendar');
+    this.opts.invalidate?.('gcal');
     await this.quietRun();
   }
 

@@ -14,7 +14,9 @@ import {
   openTestVault,
   type TestVault,
 } from '../../data/testing/bridge-cli-transport';
+import { GcalStore } from '../../data/gcal-store';
 import { HttpCalendarApi, type CalendarApi, type ListFrom } from './calendar-api';
+import { GoogleCalendarSync } from './google-calendar-sync';
 import { GcalService } from './gcal-service';
 import {
   StandInGrant,
@@ -365,6 +367,59 @@ describe.skipIf(!storeReady)(
       expireAfter = -1;
       expect((await g.svc.syncNow())?.pulled).toBe(0);
       expect(g.lists.map((l) => 'syncToken' in l.from)).toEqual([true]);
+    });
+
+    it('an override listed on a page before its series waits for it; pages are written as they come', async () => {
+      const store = new GcalStore(db);
+      await store.saveCalendarList(
+        [{ googleId: 'cal-x', name: 'X', color: null, primary: true }],
+        new Date().toISOString(),
+      );
+      const [cal] = await store.googleCalendars();
+      const series: GoogleEvent = {
+        id: 'ser1',
+        etag: '"1"',
+        summary: 'Планёрка',
+        ...at9(1),
+        recurrence: ['RRULE:FREQ=DAILY;COUNT=5'],
+      };
+      const moved: GoogleEvent = {
+        id: `ser1_${basicKey(key9(2))}`,
+        etag: '"2"',
+        summary: 'Планёрка позже',
+        recurringEventId: 'ser1',
+        originalStartTime: { dateTime: key9(2) },
+        ...at9(2, 2),
+      };
+      const single: GoogleEvent = { id: 'one', etag: '"3"', summary: 'Обед', ...at9(3) };
+      const pages = [
+        { items: [moved, single], nextPageToken: 'p2' },
+        { items: [series], nextSyncToken: 'token-1' },
+      ];
+      let written = -1;
+      const api: CalendarApi = {
+        calendarList: () => Promise.resolve([]),
+        listEvents: async (_id, _from, page) => {
+          // The first page is in the vault before the second is asked for.
+          if (page === 'p2') written = (await rows('SELECT id FROM calendar_events')).length;
+          return page === 'p2' ? pages[1]! : pages[0]!;
+        },
+        insert: () => Promise.reject(new Error('no sends here')),
+        patch: () => Promise.reject(new Error('no sends here')),
+        remove: () => Promise.reject(new Error('no sends here')),
+      };
+      const sync = new GoogleCalendarSync({ store, api, zone: ZONE });
+      expect(await sync.pull(cal!)).toBe(3);
+      expect(written).toBe(1);
+      const parent = await event('g:cal-x:ser1');
+      expect(JSON.parse(String(parent?.exdates))).toEqual([key9(2)]);
+      expect(await event(`g:cal-x:${moved.id}`)).toMatchObject({
+        title: 'Планёрка позже',
+        recurring_parent_id: 'g:cal-x:ser1',
+        original_start: key9(2),
+        rrule: null,
+      });
+      expect((await store.calendar(cal!.id))?.sync_token).toBe('token-1');
     });
 
     it('local changes are pushed: edits, a new event, a deletion, and series edits by instance', async () => {

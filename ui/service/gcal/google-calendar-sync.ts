@@ -14,6 +14,18 @@ import {
   type GoogleEvent,
 } from '@core/gcal';
 import type { GcalStore, GoogleCalendarEntry } from '../../data/gcal-store';
+
+/** Where pulled items are read and written: the store itself, or a page applied in memory. */
+export type RemoteView = Pick<
+  GcalStore,
+  | 'byGoogleId'
+  | 'event'
+  | 'liveOverrides'
+  | 'writeRemote'
+  | 'createRemote'
+  | 'silentDelete'
+  | 'setExdates'
+>;
 import { isGoogleStatus, type CalendarApi, type ListFrom } from './calendar-api';
 
 export interface SyncTotals {
@@ -30,6 +42,9 @@ export interface GoogleCalendarSyncOptions {
   zone: string;
   now?: () => number;
 }
+
+/** Events per page Google is asked for; also the size of a later pass over waiting overrides. */
+const PAGE_SIZE = 250;
 
 export class GoogleCalendarSync {
   constructor(private readonly opts: GoogleCalendarSyncOptions) {}
@@ -103,69 +118,101 @@ export class GoogleCalendarSync {
 
   // --- pull --------------------------------------------------------------------------------
 
-  private async listAll(
-    googleId: string,
-    from: ListFrom,
-  ): Promise<{ items: GoogleEvent[]; syncToken: string | null }> {
-    const items: GoogleEvent[] = [];
-    let syncToken: string | null = null;
-    let pageToken: string | undefined;
-    do {
-      const page = await this.api.listEvents(googleId, from, pageToken);
-      items.push(...(page.items ?? []));
-      if (page.nextSyncToken) syncToken = page.nextSyncToken;
-      pageToken = page.nextPageToken;
-    } while (pageToken);
-    return { items, syncToken };
-  }
-
-  /** Pulls one calendar; returns how many items changed something here. */
+  /**
+   * Pulls one calendar page by page, each page read and written in one go, so memory holds about
+   * a page; returns how many items changed something here.
+   */
   async pull(cal: Calendar): Promise<number> {
     const googleId = cal.google_id ?? '';
     const full: ListFrom = { timeMin: firstPullFrom(this.nowMs()) };
-    let listing;
-    try {
-      listing = await this.listAll(googleId, cal.sync_token ? { syncToken: cal.sync_token } : full);
-    } catch (e) {
-      // The token expired in Google (also between pages): list from scratch.
-      if (!cal.sync_token || !isGoogleStatus(e, 410)) throw e;
-      listing = await this.listAll(googleId, full);
-    }
-    // Series before their overrides; otherwise in Google's order.
-    const ordered = [
-      ...listing.items.filter((i) => !i.recurringEventId),
-      ...listing.items.filter((i) => i.recurringEventId),
-    ];
+    let from: ListFrom = cal.sync_token ? { syncToken: cal.sync_token } : full;
+    let pageToken: string | undefined;
+    let syncToken: string | null = null;
     let changed = 0;
-    for (const item of ordered) if (await this.applyRemote(cal, item)) changed += 1;
-    if (listing.syncToken) await this.store.setSyncToken(cal.id, listing.syncToken);
+    // Overrides whose series has not arrived yet: applied after the last page.
+    let waiting: GoogleEvent[] = [];
+    for (;;) {
+      let page;
+      try {
+        page = await this.api.listEvents(googleId, from, pageToken);
+      } catch (e) {
+        // The token expired in Google (also between pages): list from scratch.
+        if (!('syncToken' in from) || !isGoogleStatus(e, 410)) throw e;
+        from = full;
+        pageToken = undefined;
+        syncToken = null;
+        waiting = [];
+        continue;
+      }
+      changed += await this.applyPage(cal, page.items ?? [], waiting);
+      if (page.nextSyncToken) syncToken = page.nextSyncToken;
+      pageToken = page.nextPageToken;
+      if (!pageToken) break;
+    }
+    for (let i = 0; i < waiting.length; i += PAGE_SIZE) {
+      changed += await this.applyPage(cal, waiting.slice(i, i + PAGE_SIZE), null);
+    }
+    if (syncToken) await this.store.setSyncToken(cal.id, syncToken);
+    return changed;
+  }
+
+  /**
+   * Applies a page: series and single events before overrides. An override whose series is
+   * not known yet goes to `waiting` (when given) for a later pass.
+   */
+  private async applyPage(
+    cal: Calendar,
+    items: readonly GoogleEvent[],
+    waiting: GoogleEvent[] | null,
+  ): Promise<number> {
+    if (items.length === 0) return 0;
+    const masters = items.filter((i) => !i.recurringEventId);
+    const overrides = items.filter((i) => i.recurringEventId);
+    const view = await this.store.pageView([
+      ...items.map((i) => i.id),
+      ...overrides.map((i) => i.recurringEventId ?? ''),
+    ]);
+    let changed = 0;
+    for (const item of masters) if (await this.applyRemote(cal, item, view)) changed += 1;
+    for (const item of overrides) {
+      if (waiting && !(await view.byGoogleId(item.recurringEventId ?? ''))) {
+        waiting.push(item);
+        continue;
+      }
+      if (await this.applyRemote(cal, item, view)) changed += 1;
+    }
+    await this.store.flush(view);
     return changed;
   }
 
   /** Applies one Google item; true when it changed something. */
-  async applyRemote(cal: Calendar, item: GoogleEvent): Promise<boolean> {
+  async applyRemote(
+    cal: Calendar,
+    item: GoogleEvent,
+    view: RemoteView = this.store,
+  ): Promise<boolean> {
     const calGoogleId = cal.google_id ?? '';
     const now = this.nowIso();
-    const local = await this.byGoogleId(item.id);
+    const local = await view.byGoogleId(item.id);
     if (localChangeWins(local, item.updated)) return false;
 
     const isOverride = !!item.recurringEventId;
-    const parent = isOverride ? await this.byGoogleId(item.recurringEventId ?? '') : null;
+    const parent = isOverride ? await view.byGoogleId(item.recurringEventId ?? '') : null;
     const key = isOverride ? occurrenceKey(item.originalStartTime) : null;
     const overrideOf = async (p: CalendarEvent, k: string) =>
-      local ?? (await this.liveOverrides(p.id)).find((o) => o.original_start === k) ?? null;
+      local ?? (await view.liveOverrides(p.id)).find((o) => o.original_start === k) ?? null;
 
     if (item.status === 'cancelled') {
       if (isOverride) {
         if (!parent || !key) return false;
-        await this.addParentExdate(parent, key);
+        await this.addParentExdate(parent, key, view);
         const target = await overrideOf(parent, key);
-        if (target && !target.deleted_at) await this.silentDelete([target.id]);
+        if (target && !target.deleted_at) await view.silentDelete([target.id], now);
         return true;
       }
       if (!local || local.deleted_at) return false;
-      const overrides = await this.liveOverrides(local.id);
-      await this.silentDelete([local.id, ...overrides.map((o) => o.id)]);
+      const overrides = await view.liveOverrides(local.id);
+      await view.silentDelete([local.id, ...overrides.map((o) => o.id)], now);
       return true;
     }
 
@@ -179,9 +226,9 @@ export class GoogleCalendarSync {
       const single = { ...fields, rrule: null, exdates: [] };
       const target = await overrideOf(parent, key);
       if (target) {
-        await this.writeRemote(target.id, single, link);
+        await view.writeRemote(target.id, single, link, now);
       } else {
-        await this.store.createRemote(
+        await view.createRemote(
           {
             id: googleEventRowId(calGoogleId, item.id),
             calendarId: cal.id,
@@ -196,19 +243,19 @@ export class GoogleCalendarSync {
           now,
         );
       }
-      await this.addParentExdate(parent, key);
+      await this.addParentExdate(parent, key, view);
       return true;
     }
 
     if (local) {
-      const kept = (await this.liveOverrides(local.id))
+      const kept = (await view.liveOverrides(local.id))
         .map((o) => o.original_start)
         .filter((k): k is string => !!k);
       const exdates = [...new Set([...fields.exdates, ...kept])];
-      await this.writeRemote(local.id, { ...fields, exdates }, link);
+      await view.writeRemote(local.id, { ...fields, exdates }, link, now);
       return true;
     }
-    await this.store.createRemote(
+    await view.createRemote(
       {
         id: googleEventRowId(calGoogleId, item.id),
         calendarId: cal.id,
@@ -233,10 +280,14 @@ export class GoogleCalendarSync {
     return this.store.silentDelete(ids, this.nowIso());
   }
 
-  async addParentExdate(parent: CalendarEvent, key: string): Promise<void> {
-    const fresh = (await this.store.event(parent.id)) ?? parent;
+  async addParentExdate(
+    parent: CalendarEvent,
+    key: string,
+    view: RemoteView = this.store,
+  ): Promise<void> {
+    const fresh = (await view.event(parent.id)) ?? parent;
     if (fresh.exdates.includes(key)) return;
-    await this.store.setExdates(parent.id, [...fresh.exdates, key]);
+    await view.setExdates(parent.id, [...fresh.exdates, key]);
   }
 
   // --- push --------------------------------------------------------------------------------

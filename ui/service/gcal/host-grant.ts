@@ -4,7 +4,7 @@ import type { HostServices } from '../../data/host-services';
 import type { GcalGrant, GoogleToken } from './gcal-service';
 
 export interface HostGrantOptions {
-  host: Pick<HostServices, 'gcalConnect' | 'gcalToken' | 'gcalDisconnect'>;
+  host: Pick<HostServices, 'gcalConnect' | 'gcalToken' | 'gcalDisconnect' | 'googleSignInCancel'>;
   /** The session's account key, or null when signed out. */
   googleSub: () => string | null;
   clientId: string;
@@ -35,5 +35,6 @@ export function hostGrant(o: HostGrantOptions): GcalGrant {
         o.host.gcalToken(sub(), o.clientId, o.clientSecret),
       ) as Promise<GoogleToken | null>,
     disconnect: () => wrap(() => o.host.gcalDisconnect(sub())),
+    cancel: () => wrap(() => o.host.googleSignInCancel()),
   };
 }

@@ -189,7 +189,7 @@ async function runSeed(server: RunningServer, seed: number, log: string[]) {
           // The pull runs first: newer records from other devices may supersede every pending
           // local change, and then the push has nothing to send and never reaches the service.
           expect(path, 'only a failing push can be skipped').toBe('/sync/push');
-          expect(outcome?.pushed, 'nothing pushed past the fault').toBe(0);
+          expect((outcome as { pushed: number }).pushed, 'nothing pushed past the fault').toBe(0);
           expect(await (await d.engine()).pending(), `${d.name} pending after the pull`).toBe(0);
           server.service.faults = []; // the fault never met a request
         }

@@ -135,7 +135,7 @@ export const de: typeof ru = {
       primary: 'Hauptkalender',
       disconnect: 'Trennen',
       disconnectConfirm:
-        'Google Kalender trennen? Termine aus Google verschwinden von diesem Computer; in Google selbst wird nichts gelöscht.',
+        'Google Kalender trennen? Termine aus Google bleiben hier als gewöhnliche Termine und werden nicht mehr synchronisiert; in Google selbst wird nichts gelöscht.',
       disconnected: 'Google Kalender getrennt',
       revoked: 'Der Zugriff auf Google Kalender wurde widerrufen — verbinde erneut.',
       notConfigured: 'Google Kalender ist in dieser Version nicht eingerichtet.',

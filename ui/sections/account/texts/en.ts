@@ -132,7 +132,7 @@ export const en: typeof ru = {
       primary: 'primary',
       disconnect: 'Disconnect',
       disconnectConfirm:
-        'Disconnect Google Calendar? Events from Google will disappear from this computer; nothing is deleted in Google itself.',
+        'Disconnect Google Calendar? Events from Google stay here as ordinary events and are no longer synced; nothing is deleted in Google itself.',
       disconnected: 'Google Calendar disconnected',
       revoked: 'Access to Google Calendar was revoked — connect again.',
       notConfigured: 'Google Calendar is not configured in this build.',

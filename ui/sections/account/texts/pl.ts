@@ -131,7 +131,7 @@ export const pl: typeof ru = {
       primary: 'główny',
       disconnect: 'Rozłącz',
       disconnectConfirm:
-        'Rozłączyć Kalendarz Google? Wydarzenia z Google znikną z tego komputera, w samym Google nic nie zostanie usunięte.',
+        'Rozłączyć Kalendarz Google? Wydarzenia z Google zostaną tu jako zwykłe wydarzenia i nie będą już synchronizowane; w samym Google nic nie zostanie usunięte.',
       disconnected: 'Kalendarz Google rozłączony',
       revoked: 'Dostęp do Kalendarza Google został cofnięty — połącz ponownie.',
       notConfigured: 'Kalendarz Google nie jest skonfigurowany w tej wersji.',
