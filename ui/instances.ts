@@ -10,6 +10,7 @@ import { setErrorLocalizer } from './data/errors';
 import { StatementImport } from './data/finance-import';
 import { RecurringRepository } from './data/finance-recurring-repository';
 import { FinanceRepository } from './data/finance-repository';
+import { GoalMetricReader } from './data/goal-metrics';
 import { GoalRepository } from './data/goals-repository';
 import { HabitRepository } from './data/habits-repository';
 import { DiaryRepository } from './data/diary-repository';
@@ -46,7 +47,8 @@ export const databaseLifecycle = new DatabaseLifecycle();
 export const queryClient = createQueryClient();
 
 export const settingsRepository = new SettingsRepository(db);
-export const goalRepository = new GoalRepository(db);
+export const goalMetrics = new GoalMetricReader(db);
+export const goalRepository = new GoalRepository(db, { metrics: goalMetrics });
 export const taskRepository = new TaskRepository(db);
 export const habitRepository = new HabitRepository(db);
 export const healthRepository = new HealthRepository(db);

@@ -182,6 +182,7 @@ describe.skipIf(!storeReady)('GoalRepository through bridge-cli (needs the store
       title: 'g',
       area: 'health',
       goal_type: 'target',
+      due_date: '2024-12-31',
     });
     const a = await goals.addValue(g.id, '2024-05-01', 5, 'утро');
     const b = await goals.addValue(g.id, '2024-05-03', 7.5);
@@ -221,6 +222,7 @@ describe.skipIf(!storeReady)('GoalRepository through bridge-cli (needs the store
       { date: '2024-05-02', progress: 70 },
     ]);
     const data = await goals.load();
+    await goals.lastLog;
     expect(data.goals).toHaveLength(3);
     expect(data.progress[p.id]).toBe(70);
   });

@@ -1,20 +1,36 @@
 // Goals, their milestones and dated values, and the progress history.
 
 import {
+  checkGoalValue,
   checkMove,
+  currentValueChanges,
+  goalPeriod,
   goalProgressMap,
   lastDayOfMonth,
+  milestoneTitle,
   moveErrorText,
   NEW_GOAL_DEFAULTS,
+  NO_SIDES,
+  parseLinkedMetric,
+  progressLogUpserts,
+  refreshedGoals,
   sortGoals,
+  typeProgressMap,
+  valueSpan,
   type Goal,
   type GoalFields,
   type GoalStatus,
+  type GoalValueCode,
   type MoveReason,
+  type ProgressSides,
   type ReviewChange,
 } from '@core/goals';
+import { todayLocal } from '@core/time';
 import type { DatabaseClient } from './database-client';
-import { DataError } from './errors';
+import { DataError, dataErrorText } from './errors';
+import type { LinkedMetricSource, LinkedValueRequest } from './goal-metrics';
+import { HabitRepository } from './habits-repository';
+import { effectiveZone, systemClock, type Clock } from './runtime';
 import { fromSqlBool, type SqlRow } from './sql';
 import { TableRepository, type ListOptions, type TableRepositoryDeps } from './table-repository';
 
@@ -73,7 +89,33 @@ export interface ProgressLogRow {
 export interface GoalsData {
   goals: Goal[];
   progress: Record<string, number>;
+  /** The local date and zone the progress was computed for. */
+  today: string;
+  zone: string;
 }
+
+/** A refused value or milestone; the code tells the panel which message. */
+export const goalEntryErrorText: Record<GoalValueCode | 'title_required', string> = {
+  bad_number: 'Введите число',
+  bad_date: 'Неверная дата',
+  out_of_span: 'Дата вне срока цели',
+  title_required: 'Заполните поле',
+};
+
+export class GoalEntryError extends DataError {
+  constructor(readonly code: keyof typeof goalEntryErrorText) {
+    super(goalEntryErrorText[code]);
+    this.name = 'GoalEntryError';
+  }
+}
+
+export interface GoalRepositoryDeps extends TableRepositoryDeps {
+  /** Where linked goals read their values; without it they keep their stored value. */
+  metrics?: LinkedMetricSource;
+}
+
+const LOG_UPSERT =
+  'INSERT INTO goal_progress_log(goal_id, date, progress) VALUES (?, ?, ?) ON CONFLICT(goal_id, date) DO UPDATE SET progress = excluded.progress';
 
 function goalFromRow(row: SqlRow): Goal {
   return {
@@ -85,8 +127,13 @@ function goalFromRow(row: SqlRow): Goal {
 export class GoalRepository extends TableRepository<Goal, Partial<GoalFields>> {
   private readonly milestoneRows: TableRepository<SqlRow>;
   private readonly valueRows: TableRepository<SqlRow>;
+  private readonly habits: HabitRepository;
+  private readonly dayClock: Clock;
+  private readonly metrics: LinkedMetricSource | undefined;
+  /** The history write the last goals query started; tests and benchmarks wait for it. */
+  lastLog: Promise<number> = Promise.resolve(0);
 
-  constructor(db: DatabaseClient, deps: TableRepositoryDeps = {}) {
+  constructor(db: DatabaseClient, deps: GoalRepositoryDeps = {}) {
     super(
       db,
       { table: 'goals', columns: GOAL_COLUMNS, orderBy: 'sort ASC', fromRow: goalFromRow },
@@ -102,6 +149,24 @@ export class GoalRepository extends TableRepository<Goal, Partial<GoalFields>> {
       { table: 'goal_values', columns: ['goal_id', 'date', 'value', 'note'] },
       deps,
     );
+    this.habits = new HabitRepository(db, deps);
+    this.dayClock = deps.clock ?? systemClock;
+    this.metrics = deps.metrics;
+  }
+
+  /** The effective zone (`user.tz`, else the system's) and today's date in it. */
+  async localDay(): Promise<{ today: string; zone: string }> {
+    const rows = await this.db.query<{ value: string }>(
+      "SELECT value FROM settings WHERE key = 'user.tz'",
+    );
+    let stored: unknown;
+    try {
+      stored = rows[0] ? JSON.parse(rows[0].value) : null;
+    } catch {
+      stored = null;
+    }
+    const zone = effectiveZone(typeof stored === 'string' ? stored : null);
+    return { today: todayLocal(this.dayClock.now(), zone), zone };
   }
 
   /** Goals by `sort`, then `created_at`. */
@@ -188,10 +253,92 @@ export class GoalRepository extends TableRepository<Goal, Partial<GoalFields>> {
     return this.deleteGoal(id);
   }
 
-  /** The goals query: goals and their progress. */
+  /**
+   * The goals query: list the goals, refresh the linked ones (listing again when a value
+   * changed), compute every progress, and start today's history write without waiting for it.
+   */
   async load(): Promise<GoalsData> {
-    const goals = await this.list();
-    return { goals, progress: Object.fromEntries(goalProgressMap(goals)) };
+    const { today, zone } = await this.localDay();
+    let goals = await this.list();
+    if (await this.refreshLinked(goals, today, zone)) goals = await this.list();
+    const progress = await this.progressMap(goals, zone);
+    // A failed history write must not fail the page; the next query tries again.
+    this.lastLog = this.logAllProgress(today, progress).catch(() => 0);
+    return { goals, progress: Object.fromEntries(progress), today, zone };
+  }
+
+  /**
+   * Recomputes `current_value` of the active linked goals and writes the ones that moved, in
+   * one transaction. True when anything changed.
+   */
+  async refreshLinked(goals: readonly Goal[], today: string, zone: string): Promise<boolean> {
+    if (!this.metrics) return false;
+    const targets = refreshedGoals(goals);
+    if (targets.length === 0) return false;
+    const values = new Map<string, number | null>();
+    const requests: LinkedValueRequest[] = [];
+    for (const g of targets) {
+      const metric = parseLinkedMetric(g.linked_metric);
+      // An invalid source yields no value.
+      if (!metric) values.set(g.id, null);
+      else requests.push({ goalId: g.id, metric, period: goalPeriod(g, today, zone) });
+    }
+    if (requests.length > 0) {
+      for (const [id, v] of await this.metrics.values(requests)) values.set(id, v);
+    }
+    const changes = currentValueChanges(targets, values);
+    if (changes.length === 0) return false;
+    await this.db.batch(
+      changes.map((c) => this.updateStatement(c.id, { current_value: c.current_value })),
+    );
+    return true;
+  }
+
+  /**
+   * Progress of every goal by id. The values, milestones and habit ticks are each read once,
+   * and only when a goal of a special type exists.
+   */
+  async progressMap(goals?: readonly Goal[], zone?: string): Promise<Map<string, number>> {
+    const list = goals ?? (await this.list());
+    const tz = zone ?? (await this.localDay()).zone;
+    const sides = list.some((g) => g.goal_type !== 'classic') ? await this.sides() : NO_SIDES;
+    return goalProgressMap(list, typeProgressMap(list, sides, tz));
+  }
+
+  private async sides(): Promise<ProgressSides> {
+    const [values, milestones, ticks] = await Promise.all([
+      this.db.query<{ goal_id: string; value: number }>(
+        'SELECT goal_id, value FROM goal_values WHERE deleted_at IS NULL',
+      ),
+      this.db.query<{ goal_id: string; done: number }>(
+        'SELECT goal_id, done FROM goal_milestones WHERE deleted_at IS NULL',
+      ),
+      this.habits.goalTickRows(),
+    ]);
+    return { values, milestones, ticks };
+  }
+
+  /**
+   * Today's history rows: the goals whose progress, to one decimal, differs from their latest
+   * row, in one batch; nothing when no value moved. Returns the number of rows written.
+   */
+  async logAllProgress(date: string, progress?: ReadonlyMap<string, number>): Promise<number> {
+    const current = progress ?? (await this.progressMap());
+    const latest = await this.db.query<{ goal_id: string; progress: number }>(
+      `SELECT l.goal_id AS goal_id, l.progress AS progress FROM goal_progress_log l
+         JOIN (SELECT goal_id, MAX(date) AS date FROM goal_progress_log GROUP BY goal_id) m
+           ON m.goal_id = l.goal_id AND m.date = l.date`,
+    );
+    const rows = progressLogUpserts(
+      current,
+      new Map(latest.map((r) => [r.goal_id, Number(r.progress)])),
+    );
+    if (rows.length > 0) {
+      await this.db.batch(
+        rows.map((r) => ({ sql: LOG_UPSERT, params: [r.goal_id, date, r.progress] })),
+      );
+    }
+    return rows.length;
   }
 
   async milestones(goalId: string): Promise<Milestone[]> {
@@ -207,15 +354,20 @@ export class GoalRepository extends TableRepository<Goal, Partial<GoalFields>> {
     }));
   }
 
-  /** Appends a step after every earlier one, deleted steps included, so numbers never repeat. */
+  /**
+   * Appends a step after every earlier one, deleted steps included, so numbers never repeat. A
+   * blank title is refused before anything is written.
+   */
   async addMilestone(goalId: string, title: string): Promise<Milestone> {
+    const trimmed = milestoneTitle(title);
+    if (trimmed === null) throw new GoalEntryError('title_required');
     const [row] = await this.db.query<{ n: number }>(
       'SELECT COALESCE(MAX(sort), 0) + 1 AS n FROM goal_milestones WHERE goal_id = ?',
       [goalId],
     );
     const created = await this.milestoneRows.create({
       goal_id: goalId,
-      title: title.trim(),
+      title: trimmed,
       done: 0,
       sort: row?.n ?? 1,
     });
@@ -242,13 +394,27 @@ export class GoalRepository extends TableRepository<Goal, Partial<GoalFields>> {
     );
   }
 
+  /**
+   * One dated value of a `target` or `average` goal. A value that is not a number, or a date
+   * outside the goal's period, is refused before anything is written.
+   */
   async addValue(
     goalId: string,
     date: string,
-    value: number,
+    value: number | string,
     note: string | null = null,
   ): Promise<GoalValue> {
-    const row = await this.valueRows.create({ goal_id: goalId, date, value, note });
+    const goal = await this.get(goalId);
+    if (!goal) throw new DataError(dataErrorText.notFound);
+    const { today, zone } = await this.localDay();
+    const checked = checkGoalValue({ date, value, note }, valueSpan(goal, today, zone));
+    if (!checked.ok) throw new GoalEntryError(checked.code);
+    const row = await this.valueRows.create({
+      goal_id: goalId,
+      date: checked.date,
+      value: checked.value,
+      note: checked.note,
+    });
     return {
       id: String(row.id),
       date: String(row.date),

@@ -45,6 +45,9 @@ describe('query client', () => {
       ['goals', 'settings'],
       ['["goals","tree"]', '["settings","user.tz"]', '["settings","calendar.view"]'],
     ],
+    // Goals follow the sections their progress reads (a logged run moves a linked goal).
+    ['a section goals read', 'health', ['["goals","tree"]']],
+    ['tasks, which goals do not read', 'tasks', ['["tasks"]', '["tasks","list",{"done":false}]']],
   ])('invalidates %s by prefix after a successful write', async (_name, what, expected) => {
     const { client, notify } = seeded();
     await mutate(client, { invalidates: what });

@@ -72,13 +72,25 @@ export const settingsKeys = {
 
 export const STALE_TIME_MS = 30_000;
 
-/** Invalidates every query under the domains' first keys ('all' = everything cached). */
+/** Domains whose reads follow another domain's rows: goals read habit ticks and linked metrics. */
+const FOLLOWERS: Partial<Record<Domain, readonly Domain[]>> = {
+  habits: ['goals'],
+  health: ['goals'],
+  finance: ['goals'],
+  business: ['goals'],
+};
+
+/**
+ * Invalidates every query under the domains' first keys, and the domains that follow them
+ * ('all' = everything cached).
+ */
 export async function invalidate(client: QueryClient, what: Invalidates): Promise<void> {
   if (what === 'all') {
     await client.invalidateQueries();
     return;
   }
-  const list: readonly Domain[] = typeof what === 'string' ? [what] : what;
+  const named: readonly Domain[] = typeof what === 'string' ? [what] : what;
+  const list = [...new Set(named.flatMap((d) => [d, ...(FOLLOWERS[d] ?? [])]))];
   await Promise.all(list.map((d) => client.invalidateQueries({ queryKey: [d] })));
 }
 

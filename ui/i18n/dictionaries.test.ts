@@ -119,7 +119,7 @@ const EXPECTED: Record<string, string> = {
     'smart.hint.time_window_year smart.hint.time_window_decade ' +
     'smart.hint.time_after_parent todayWidget todayEmpty review.title review.intro ' +
     'review.done review.carry review.drop review.next review.skip review.newTitle ' +
-    'review.newHint review.add review.finish review.nothing',
+    'review.newHint review.add review.finish review.nothing entry.badNumber entry.outOfSpan',
   health:
     'water.title water.total water.glass water.bottle water.custom water.add water.target ' +
     'water.glassSize water.settings water.empty water.remove water.done vitals.title ' +
@@ -357,7 +357,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1738);
+    expect(expectedKeys).toHaveLength(1740);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -167,6 +167,13 @@ const EXACT: Readonly<Record<string, Translated | TranslationKey>> = {
     de: 'Eine Portion Wasser hat 1 bis 5000 ml.',
   },
   'Проверьте значения: давление 50–300 / 30–200, пульс 20–250.': 'health.vitals.badRange',
+  // Goals: a refused value or milestone.
+  'Введите число': 'goals.entry.badNumber',
+  'Дата вне срока цели': {
+    en: 'The date is outside the goal’s period',
+    pl: 'Data poza okresem celu',
+    de: 'Das Datum liegt außerhalb des Zeitraums des Ziels',
+  },
   'Проверьте вес: больше 0 г.': {
     en: 'Check the weight: more than 0 g.',
     pl: 'Sprawdź wagę: więcej niż 0 g.',

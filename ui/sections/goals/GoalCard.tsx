@@ -1,9 +1,11 @@
 // One goal in the columns and tree views; clicking it opens the goal panel.
 
 import { formatDueDate } from '@core/format/date';
-import type { Goal } from '@core/goals';
+import type { Goal, Pace, SmartAssessment } from '@core/goals';
 import { useI18n } from '../../i18n';
+import { GoalPace } from './GoalPace';
 import { statusLabel } from './labels';
+import { SmartBadges } from './SmartBadges';
 
 export function ProgressBar({ value, label }: { value: number; label: string }) {
   const pct = Math.round(value);
@@ -30,11 +32,15 @@ export function ProgressBar({ value, label }: { value: number; label: string }) 
 export function GoalCard({
   goal,
   progress,
+  pace,
+  smart,
   selected,
   onOpen,
 }: {
   goal: Goal;
   progress: number;
+  pace: Pace | null;
+  smart: SmartAssessment;
   selected: boolean;
   onOpen: (id: string) => void;
 }) {
@@ -54,6 +60,7 @@ export function GoalCard({
         {goal.title}
       </span>
       <ProgressBar value={progress} label={t('goals.progress')} />
+      <GoalPace pace={pace} compact />
       <span className="goal-card-due">
         {goal.due_date
           ? t('goals.due', { date: formatDueDate(goal.due_date, language) })
@@ -62,6 +69,7 @@ export function GoalCard({
       {goal.status !== 'active' ? (
         <span className="goal-card-status">{statusLabel(t, goal.status)}</span>
       ) : null}
+      <SmartBadges smart={smart} />
     </button>
   );
 }

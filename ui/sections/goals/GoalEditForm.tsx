@@ -20,7 +20,7 @@ import {
 import { DateField } from '../../components/DateField';
 import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
-import { useGoalMutation } from './goals-hooks';
+import { useBusinessMetricChoices, useGoalMutation } from './goals-hooks';
 import {
   areaLabel,
   levelLabel,
@@ -86,10 +86,21 @@ export function GoalEditForm({
 
   const levels = levelsBelow(parent?.level);
   if (!levels.includes(goal.level)) levels.unshift(goal.level);
-  const linkedChoices: string[] = [...SIMPLE_LINKED_METRICS];
-  // A source picked elsewhere (a category, a business) stays selectable.
-  if (form.linked_metric && !linkedChoices.includes(form.linked_metric)) {
-    linkedChoices.push(form.linked_metric);
+  const businessSources = useBusinessMetricChoices().data ?? [];
+  const linkedChoices: { value: string; label: string }[] = [
+    ...SIMPLE_LINKED_METRICS.map((m) => ({ value: m, label: t(`goals.linked.${m}`) })),
+    ...businessSources.map((c) => ({
+      value: c.metric,
+      label: t(`goals.linked.${c.kind}`, { name: c.title }),
+    })),
+  ];
+  // A stored source not offered (a finance category, a business gone) stays selectable.
+  if (form.linked_metric && !linkedChoices.some((c) => c.value === form.linked_metric)) {
+    const kind = form.linked_metric.split(':')[0] ?? '';
+    linkedChoices.push({
+      value: form.linked_metric,
+      label: t(`goals.linked.${kind}`, { name: '—' }),
+    });
   }
 
   const submit = (e: React.FormEvent) => {
@@ -261,9 +272,9 @@ export function GoalEditForm({
                 aria-describedby={describedBy('linked_metric') ?? `${id('linked_metric')}-hint`}
               >
                 <option value="">—</option>
-                {linkedChoices.map((m) => (
-                  <option key={m} value={m}>
-                    {t(`goals.linked.${m.split(':')[0]}`, { name: m.split(':')[1] ?? '' })}
+                {linkedChoices.map((c) => (
+                  <option key={c.value} value={c.value}>
+                    {c.label}
                   </option>
                 ))}
               </select>

@@ -3,12 +3,16 @@
 import { useEffect, useState } from 'react';
 import { formatDueDate } from '@core/format/date';
 import { formatNumber } from '@core/format/number';
-import { nextLevelDown, type Goal, type GoalStatus } from '@core/goals';
+import { goalPace, nextLevelDown, smartAssessment, type Goal, type GoalStatus } from '@core/goals';
 import { errorText } from '../../data/errors';
 import { useI18n } from '../../i18n';
 import { ProgressBar } from './GoalCard';
 import { DeleteDialog, DropDialog, LinkDialog } from './GoalDialogs';
 import { GoalEditForm } from './GoalEditForm';
+import { GoalEvents } from './GoalEvents';
+import { GoalPace } from './GoalPace';
+import { GoalTypePanel } from './GoalTypePanel';
+import { SmartList } from './SmartList';
 import { useGoalMutation, useProgressHistory } from './goals-hooks';
 import { areaLabel, levelLabel, statusLabel } from './labels';
 import { showError } from './notify';
@@ -20,6 +24,8 @@ export function GoalPanel({
   goal,
   goals,
   progress,
+  today,
+  zone,
   onClose,
   onSelect,
   onAddChild,
@@ -29,6 +35,9 @@ export function GoalPanel({
   goal: Goal;
   goals: readonly Goal[];
   progress: Readonly<Record<string, number>>;
+  /** The local date and zone the progress was computed for. */
+  today: string;
+  zone: string;
   onClose: () => void;
   onSelect: (id: string) => void;
   onAddChild: (parent: Goal) => void;
@@ -130,6 +139,9 @@ export function GoalPanel({
           {goal.description ? <p className="goal-description">{goal.description}</p> : null}
           <h3>{t('goals.progress')}</h3>
           <ProgressBar value={value} label={t('goals.progress')} />
+          <p className="goal-pace-line">
+            <GoalPace pace={goalPace(goal, value, today)} />
+          </p>
           <p className="goal-due">
             {goal.due_date
               ? t('goals.due', { date: formatDueDate(goal.due_date, language) })
@@ -141,6 +153,9 @@ export function GoalPanel({
           {goal.status_reason ? (
             <p className="goal-reason">{`${t('goals.fields.reason')}: ${goal.status_reason}`}</p>
           ) : null}
+          <GoalTypePanel goal={goal} today={today} zone={zone} />
+          <h3>{t('goals.smart.label')}</h3>
+          <SmartList smart={smartAssessment(goal, parent, zone)} />
           <div className="goal-actions">
             {actions.map((a) => (
               <button key={a.label} type="button" className={a.kind} onClick={a.run}>
@@ -186,8 +201,7 @@ export function GoalPanel({
         </ul>
       )}
 
-      <h3>{t('goals.events')}</h3>
-      <p className="hint">{t('goals.eventsSoon')}</p>
+      <GoalEvents goalId={goal.id} today={today} zone={zone} />
 
       {dialog === 'drop' ? <DropDialog goal={goal} onClose={() => setDialog(null)} /> : null}
       {dialog === 'delete' ? (

@@ -4,6 +4,8 @@ import { useCallback, useEffect, useId, useState } from 'react';
 import {
   buildGoalTree,
   filterGoals,
+  goalPace,
+  smartAssessment,
   GOAL_AREAS,
   GOAL_LEVELS,
   GOAL_STATUSES,
@@ -72,6 +74,10 @@ export function GoalsPage() {
 
   const all = goalsQuery.data?.goals ?? [];
   const progress = goalsQuery.data?.progress ?? {};
+  const today = goalsQuery.data?.today ?? '';
+  const zone = goalsQuery.data?.zone ?? 'UTC';
+  const byId = new Map(all.map((g) => [g.id, g]));
+  const parentOf = (g: Goal) => (g.parent_id ? (byId.get(g.parent_id) ?? null) : null);
   const shown = filterGoals(all, filter);
   const selected = selectedId ? all.find((g) => g.id === selectedId) : undefined;
 
@@ -79,6 +85,8 @@ export function GoalsPage() {
     <GoalCard
       goal={g}
       progress={progress[g.id] ?? 0}
+      pace={goalPace(g, progress[g.id] ?? 0, today)}
+      smart={smartAssessment(g, parentOf(g), zone)}
       selected={g.id === selectedId}
       onOpen={openGoal}
     />
@@ -207,6 +215,8 @@ export function GoalsPage() {
               goal={selected}
               goals={all}
               progress={progress}
+              today={today}
+              zone={zone}
               onClose={closePanel}
               onSelect={openGoal}
               doneOfferDismissed={laterFor.has(selected.id)}

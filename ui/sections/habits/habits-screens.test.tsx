@@ -42,6 +42,8 @@ describe.skipIf(!storeReady)('habits screens through bridge-cli (needs the store
     await db.batch([
       { sql: 'DELETE FROM habit_checks' },
       { sql: 'DELETE FROM habits' },
+      // The goals query behind the goal picker logs progress: its rows go before the goals.
+      { sql: 'DELETE FROM goal_progress_log' },
       { sql: 'DELETE FROM goals' },
       { sql: 'DELETE FROM settings' },
     ]);

@@ -7,3 +7,4 @@ export * from './budgets';
 export * from './recurring';
 export * from './bot';
 export * from './statement';
+export * from './metrics';

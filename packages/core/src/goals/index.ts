@@ -3,3 +3,8 @@ export * from './hierarchy';
 export * from './input';
 export * from './month';
 export * from './progress';
+export * from './linked';
+export * from './pace';
+export * from './smart';
+export * from './history';
+export * from './entries';

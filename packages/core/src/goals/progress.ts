@@ -1,6 +1,7 @@
-// Progress from the goals alone: classic goals by their mode, boolean goals by status. Types
-// that count side tables (values, milestones, habit ticks) come in as `fixed` values.
+// Progress of every goal: the special types from their values, milestones and habit ticks,
+// classic goals by their mode, rolled up through the hierarchy.
 
+import { todayLocal } from '../time';
 import type { Goal } from './model';
 
 type ProgressGoal = Pick<
@@ -79,4 +80,100 @@ export function goalProgressMap(
   };
   for (const g of goals) compute(g);
   return done;
+}
+
+/** A ratio to the target in per cent: 0 without a target above 0. */
+export function ratioProgress(amount: number, target: number | null): number {
+  if (target === null || !(target > 0)) return 0;
+  return clampPercent((amount / target) * 100);
+}
+
+/**
+ * An `average` goal: 0 without values; a goal that goes down (start above target) by where the
+ * mean stands between them, any other by the mean's ratio to the target.
+ */
+export function averageProgress(
+  values: readonly number[],
+  start: number | null,
+  target: number | null,
+): number {
+  if (values.length === 0) return 0;
+  const mean = values.reduce((s, v) => s + v, 0) / values.length;
+  if (start !== null && target !== null && start > target) {
+    return linearPosition(mean, start, target);
+  }
+  return ratioProgress(mean, target);
+}
+
+/** The side rows the special types count, each table read once for all goals. */
+export interface ProgressSides {
+  values: readonly { goal_id: string; value: number }[];
+  milestones: readonly { goal_id: string; done: number | boolean }[];
+  /** Done ticks of habits linked to goals, by the habit's goal. */
+  ticks: readonly { goal_id: string; date: string }[];
+}
+
+export const NO_SIDES: ProgressSides = Object.freeze({ values: [], milestones: [], ticks: [] });
+
+function groupBy<T extends { goal_id: string }>(rows: readonly T[]): Map<string, T[]> {
+  const out = new Map<string, T[]>();
+  for (const r of rows) {
+    const list = out.get(r.goal_id);
+    if (list) list.push(r);
+    else out.set(r.goal_id, [r]);
+  }
+  return out;
+}
+
+/**
+ * Progress of every non-classic goal. Habit ticks count from the local date of the goal's
+ * creation on.
+ */
+export function typeProgressMap(
+  goals: readonly (ProgressGoal & Pick<Goal, 'created_at'>)[],
+  sides: ProgressSides,
+  timeZone: string,
+): Map<string, number> {
+  const out = new Map<string, number>();
+  if (goals.every((g) => g.goal_type === 'classic')) return out;
+  const values = groupBy(sides.values);
+  const milestones = groupBy(sides.milestones);
+  const ticks = groupBy(sides.ticks);
+  for (const g of goals) {
+    switch (g.goal_type) {
+      case 'target': {
+        const sum = (values.get(g.id) ?? []).reduce((s, v) => s + Number(v.value), 0);
+        out.set(g.id, ratioProgress(sum, g.target_value));
+        break;
+      }
+      case 'average':
+        out.set(
+          g.id,
+          averageProgress(
+            (values.get(g.id) ?? []).map((v) => Number(v.value)),
+            g.start_value,
+            g.target_value,
+          ),
+        );
+        break;
+      case 'milestones': {
+        const steps = milestones.get(g.id) ?? [];
+        const done = steps.filter((m) => Number(m.done) === 1).length;
+        out.set(g.id, steps.length === 0 ? 0 : clampPercent((done / steps.length) * 100));
+        break;
+      }
+      case 'habit': {
+        const since = todayLocal(g.created_at, timeZone);
+        const count = (ticks.get(g.id) ?? []).filter((t) => t.date >= since).length;
+        out.set(g.id, ratioProgress(count, g.target_value));
+        break;
+      }
+      case 'boolean':
+        out.set(g.id, g.status === 'done' ? 100 : 0);
+        break;
+      case 'classic':
+        break;
+    }
+  }
+  return out;
 }

@@ -212,5 +212,9 @@ export const de: typeof ru = {
       finish: 'Fertig',
       nothing: 'Keine Ziele aus dem letzten Monat.',
     },
+    entry: {
+      badNumber: 'Gib eine Zahl ein',
+      outOfSpan: 'Das Datum liegt außerhalb des Zeitraums des Ziels: {from} bis {to}',
+    },
   },
 };

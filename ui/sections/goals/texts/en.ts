@@ -210,5 +210,9 @@ export const en: typeof ru = {
       finish: 'Done',
       nothing: 'No goals from last month.',
     },
+    entry: {
+      badNumber: 'Enter a number',
+      outOfSpan: 'The date is outside the goal’s period: {from} to {to}',
+    },
   },
 };

@@ -210,5 +210,9 @@ export const pl: typeof ru = {
       finish: 'Gotowe',
       nothing: 'Brak celów z poprzedniego miesiąca.',
     },
+    entry: {
+      badNumber: 'Wpisz liczbę',
+      outOfSpan: 'Data poza okresem celu: od {from} do {to}',
+    },
   },
 };

@@ -209,5 +209,9 @@ export const ru = {
       finish: 'Готово',
       nothing: 'Целей прошлого месяца нет.',
     },
+    entry: {
+      badNumber: 'Введите число',
+      outOfSpan: 'Дата вне срока цели: с {from} по {to}',
+    },
   },
 };
