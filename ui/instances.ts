@@ -23,6 +23,7 @@ import { TaskRepository } from './data/tasks-repository';
 import { settingsHooks } from './data/settings-hooks';
 import { ShellRepository } from './data/shell-repository';
 import { HostSyncKeyStore } from './data/sync-key-store';
+import { WeeklyReviewRepository } from './data/weekly-repository';
 import { WRITE_JOB_DELAYS, writeTriggers } from './data/write-triggers';
 import { localizeError } from './i18n/error-texts';
 import { ApiClient, baseAddresses } from './service/api-client';
@@ -47,6 +48,11 @@ export const financeRepository = new FinanceRepository(db);
 export const recurringRepository = new RecurringRepository(db, financeRepository);
 export const statementImport = new StatementImport(db, financeRepository, recurringRepository);
 export const calendarRepository = new CalendarRepository(db);
+export const weeklyReviewRepository = new WeeklyReviewRepository(db, {
+  calendar: calendarRepository,
+  finance: financeRepository,
+  settings: settingsRepository,
+});
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =
