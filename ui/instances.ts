@@ -23,6 +23,7 @@ import { TaskRepository } from './data/tasks-repository';
 import { settingsHooks } from './data/settings-hooks';
 import { ShellRepository } from './data/shell-repository';
 import { HostSyncKeyStore } from './data/sync-key-store';
+import { StatsRepository } from './data/stats-repository';
 import { WeeklyReviewRepository } from './data/weekly-repository';
 import { WRITE_JOB_DELAYS, writeTriggers } from './data/write-triggers';
 import { localizeError } from './i18n/error-texts';
@@ -49,6 +50,11 @@ export const recurringRepository = new RecurringRepository(db, financeRepository
 export const statementImport = new StatementImport(db, financeRepository, recurringRepository);
 export const calendarRepository = new CalendarRepository(db);
 export const weeklyReviewRepository = new WeeklyReviewRepository(db, {
+  calendar: calendarRepository,
+  finance: financeRepository,
+  settings: settingsRepository,
+});
+export const statsRepository = new StatsRepository(db, {
   calendar: calendarRepository,
   finance: financeRepository,
   settings: settingsRepository,

@@ -3,3 +3,4 @@ export * from './windows';
 export * from './summary';
 export * from './week';
 export * from './planner';
+export * from './stats';
