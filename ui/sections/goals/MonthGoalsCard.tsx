@@ -38,10 +38,7 @@ export function MonthGoalsCard() {
             const value = Math.round(data.progress[g.id] ?? 0);
             return (
               <li key={g.id} className="today-goal">
-                <span className="today-goal-line">
-                  <Link to="/goals">{g.title}</Link>
-                  <span>{value}%</span>
-                </span>
+                <Link to="/goals">{g.title}</Link>
                 <ProgressBar value={value} label={`${t('goals.progress')}: ${g.title}`} />
               </li>
             );
