@@ -28,6 +28,8 @@ import { settingsHooks } from './data/settings-hooks';
 import { ShellRepository } from './data/shell-repository';
 import { HostSyncKeyStore } from './data/sync-key-store';
 import { effectiveZone } from './data/runtime';
+import { StatsRepository } from './data/stats-repository';
+import { WeeklyReviewRepository } from './data/weekly-repository';
 import { WRITE_JOB_DELAYS, writeTriggers } from './data/write-triggers';
 import { localizeError } from './i18n/error-texts';
 import { ApiClient, baseAddresses } from './service/api-client';
@@ -60,6 +62,16 @@ export const recurringRepository = new RecurringRepository(db, financeRepository
 export const statementImport = new StatementImport(db, financeRepository, recurringRepository);
 export const calendarRepository = new CalendarRepository(db);
 export const businessRepository = new BusinessRepository(db);
+export const weeklyReviewRepository = new WeeklyReviewRepository(db, {
+  calendar: calendarRepository,
+  finance: financeRepository,
+  settings: settingsRepository,
+});
+export const statsRepository = new StatsRepository(db, {
+  calendar: calendarRepository,
+  finance: financeRepository,
+  settings: settingsRepository,
+});
 export const shellRepository = new ShellRepository(db, () => writeTriggers.notifyWrite());
 
 export const { useSetting, useSetSetting, useEffectiveTimeZone } =

@@ -65,11 +65,11 @@ const EXPECTED: Record<string, string> = {
   morning:
     'button title step1 step2 step3 stepOf back next finish done noOverdue allToday today ' +
     'tomorrow someday doneIt focusHint focusLimit fromGoals addTask toPlace allPlaced ' +
-    'windows free dragHint',
+    'windows free dragHint clearTime minutes',
   inbox: 'title add empty toToday',
   theme: 'photos label light dark system',
   search: 'placeholder empty hint',
-  today: 'title events goalTime activity expenses widgetPlaceholder',
+  today: 'title events goalTime activity expenses widgetPlaceholder star',
   db:
     'openFailedTitle openFailedText restoreFromExport startOver startOverHint ' +
     'migrationFailedTitle migrationFailedText',
@@ -357,7 +357,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1740);
+    expect(expectedKeys).toHaveLength(1743);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -10,6 +10,7 @@ import { tasksSection } from './tasks/section';
 import { habitsSection } from './habits/section';
 import { supportSection } from './support/section';
 import { healthSection } from './health/section';
+import { todaySection } from './today/section';
 import { createSectionRegistry, type SectionEntry } from './registry';
 
 /** A section whose screens are not built yet: menu entry, picture and the "soon" page. */
@@ -19,11 +20,7 @@ function soon(id: string, icon: string, extra: Partial<SectionEntry> = {}): Sect
 }
 
 export const SECTIONS = createSectionRegistry([
-  soon(
-    'today',
-    'M12 3v2M12 19v2M3 12h2M19 12h2M5.6 5.6l1.4 1.4M17 17l1.4 1.4M5.6 18.4 7 17M17 7l1.4-1.4M12 8a4 4 0 1 0 0 8 4 4 0 0 0 0-8Z',
-    { alwaysVisible: true },
-  ),
+  todaySection,
   goalsSection,
   tasksSection,
   habitsSection,

@@ -13,6 +13,7 @@ import {
   LoginMethodsCard,
   SectionsCard,
 } from './SettingsCards';
+import { StatsTab } from './StatsTab';
 import { TimeZoneCard } from './TimeZoneCard';
 import { NotificationsCard } from './bot/NotificationsCard';
 import { TelegramCard } from './bot/TelegramCard';
@@ -65,9 +66,7 @@ export function AccountPage({ state }: { state: SessionState }) {
         </button>
       </div>
       {tab === 'stats' ? (
-        <div className="empty-state">
-          <p>{t('common.soonText')}</p>
-        </div>
+        <StatsTab />
       ) : (
         <div role="tabpanel">
           <SectionsCard />

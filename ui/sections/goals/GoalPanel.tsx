@@ -1,6 +1,6 @@
 // The goal panel beside the list: what the goal is, where it stands, and what can be done.
 
-import { useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useState } from 'react';
 import { formatDueDate } from '@core/format/date';
 import { formatNumber } from '@core/format/number';
 import { goalPace, nextLevelDown, smartAssessment, type Goal, type GoalStatus } from '@core/goals';
@@ -13,12 +13,21 @@ import { GoalEvents } from './GoalEvents';
 import { GoalPace } from './GoalPace';
 import { GoalTypePanel } from './GoalTypePanel';
 import { SmartList } from './SmartList';
+import { assistantAvailable } from '../../components/AssistantDialog';
 import { useGoalMutation, useProgressHistory } from './goals-hooks';
 import { areaLabel, levelLabel, statusLabel } from './labels';
 import { showError } from './notify';
 import { goalRepository } from '../../instances';
 
-type PanelDialog = 'drop' | 'delete' | 'link' | null;
+// The assistants' dialogs load only when asked for.
+const SmartCheckDialog = lazy(() =>
+  import('./SmartCheckDialog').then((m) => ({ default: m.SmartCheckDialog })),
+);
+const DecomposeDialog = lazy(() =>
+  import('./DecomposeDialog').then((m) => ({ default: m.DecomposeDialog })),
+);
+
+type PanelDialog = 'drop' | 'delete' | 'link' | 'smart' | 'decompose' | null;
 
 export function GoalPanel({
   goal,
@@ -85,6 +94,12 @@ export function GoalPanel({
     actions.push({ label: t('goals.actions.resume'), run: () => changeStatus('active') });
   } else {
     actions.push({ label: t('goals.actions.reopen'), run: () => changeStatus('active') });
+  }
+  if (assistantAvailable()) {
+    actions.push({ label: t('ai.smartButton'), run: () => setDialog('smart') });
+    if (goal.status === 'active' && childLevel) {
+      actions.push({ label: t('ai.decomposeButton'), run: () => setDialog('decompose') });
+    }
   }
   actions.push(
     { label: t('goals.actions.link'), run: () => setDialog('link') },
@@ -206,6 +221,21 @@ export function GoalPanel({
       {dialog === 'drop' ? <DropDialog goal={goal} onClose={() => setDialog(null)} /> : null}
       {dialog === 'delete' ? (
         <DeleteDialog goal={goal} onClose={() => setDialog(null)} onDeleted={onClose} />
+      ) : null}
+      {dialog === 'smart' ? (
+        <Suspense fallback={null}>
+          <SmartCheckDialog goal={goal} parent={parent} onClose={() => setDialog(null)} />
+        </Suspense>
+      ) : null}
+      {dialog === 'decompose' && childLevel ? (
+        <Suspense fallback={null}>
+          <DecomposeDialog
+            goal={goal}
+            childLevel={childLevel}
+            existing={children}
+            onClose={() => setDialog(null)}
+          />
+        </Suspense>
       ) : null}
       {dialog === 'link' ? (
         <LinkDialog goal={goal} goals={goals} onClose={() => setDialog(null)} />

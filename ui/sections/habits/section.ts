@@ -11,4 +11,7 @@ export const habitsSection: SectionEntry = {
   picture: 'habits',
   icon: 'M4 12a8 8 0 1 0 3-6.2M4 4v4h4M12 8v4l3 2',
   page: lazy(() => import('./HabitsPage').then((m) => ({ default: m.HabitsPage }))),
+  todayCards: [
+    lazy(() => import('./TodayHabitsCard').then((m) => ({ default: m.TodayHabitsCard }))),
+  ],
 };

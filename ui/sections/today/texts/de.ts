@@ -65,6 +65,8 @@ export const de: typeof ru = {
     windows: 'Freie Zeitfenster',
     free: 'Heute ist keine freie Zeit mehr übrig.',
     dragHint: 'Zieh eine Aufgabe auf ein Zeitfenster — sie bekommt eine Startzeit.',
+    clearTime: 'Uhrzeit entfernen',
+    minutes: '{min} Min.',
   },
   inbox: {
     title: 'Eingang',
@@ -79,5 +81,6 @@ export const de: typeof ru = {
     activity: 'Aktivität',
     expenses: 'Geld',
     widgetPlaceholder: 'Hier erscheint bald ein Widget.',
+    star: 'Wichtigste Aufgabe',
   },
 };

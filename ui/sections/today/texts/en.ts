@@ -65,6 +65,8 @@ export const en: typeof ru = {
     windows: 'Free slots',
     free: 'No free time left today.',
     dragHint: 'Drag a task onto a slot — it gets a start time.',
+    clearTime: 'Clear the time',
+    minutes: '{min} min',
   },
   inbox: {
     title: 'Inbox',
@@ -79,5 +81,6 @@ export const en: typeof ru = {
     activity: 'Activity',
     expenses: 'Money',
     widgetPlaceholder: 'A widget will appear here soon.',
+    star: 'Main task',
   },
 };

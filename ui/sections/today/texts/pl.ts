@@ -65,6 +65,8 @@ export const pl: typeof ru = {
     windows: 'Wolne okna',
     free: 'Na dziś nie zostało wolnego czasu.',
     dragHint: 'Przeciągnij zadanie na okno — dostanie godzinę rozpoczęcia.',
+    clearTime: 'Usuń godzinę',
+    minutes: '{min} min',
   },
   inbox: {
     title: 'Skrzynka',
@@ -79,5 +81,6 @@ export const pl: typeof ru = {
     activity: 'Aktywność',
     expenses: 'Pieniądze',
     widgetPlaceholder: 'Wkrótce pojawi się tu widżet.',
+    star: 'Najważniejsze zadanie',
   },
 };

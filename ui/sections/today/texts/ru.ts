@@ -64,6 +64,8 @@ export const ru = {
     windows: 'Свободные окна',
     free: 'Свободного времени сегодня не осталось.',
     dragHint: 'Перетащите задачу на окно — у неё появится время начала.',
+    clearTime: 'Убрать время',
+    minutes: '{min} мин',
   },
   inbox: {
     title: 'Входящие',
@@ -78,5 +80,6 @@ export const ru = {
     activity: 'Активность',
     expenses: 'Деньги',
     widgetPlaceholder: 'Здесь скоро появится виджет.',
+    star: 'Главное дело',
   },
 };
