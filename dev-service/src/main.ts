@@ -59,6 +59,13 @@ async function main(): Promise<void> {
   };
   process.on('SIGINT', stop);
   process.on('SIGTERM', stop);
+  if (args.test) {
+    // A test run that died without stopping its stand-in must not keep the port from the next.
+    const parent = process.ppid;
+    setInterval(() => {
+      if (process.ppid !== parent || process.ppid === 1) stop();
+    }, 1000).unref();
+  }
 }
 
 void main();
