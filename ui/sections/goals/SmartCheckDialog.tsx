@@ -3,13 +3,13 @@
 import { assistantGoal, readSmartAnswer, rewritePatch, type SmartAnswer } from '@core/assistant';
 import { formatDueDate } from '@core/format/date';
 import { formatNumber } from '@core/format/number';
-import type { Goal } from '@core/goals';
+import { smartAssessment, type Goal } from '@core/goals';
 import { AssistantDialog } from '../../components/AssistantDialog';
 import { showToast } from '../../components/toasts';
 import { errorText } from '../../data/errors';
 import { todayIn } from '../../data/runtime';
 import { useI18n } from '../../i18n';
-import { assistantClient, goalRepository } from '../../instances';
+import { assistantClient, goalRepository, useEffectiveTimeZone } from '../../instances';
 import { assistantErrorText } from '../../service/assistant-client';
 import { useGoalMutation } from './goals-hooks';
 import { showError } from './notify';
@@ -24,17 +24,23 @@ export function SmartCheckDialog({
   onClose: () => void;
 }) {
   const { t, language } = useI18n();
+  const zone = useEffectiveTimeZone();
   const apply = useGoalMutation((patch: ReturnType<typeof rewritePatch>) =>
     goalRepository.update(goal.id, patch),
   );
+  // The local check's hints go along, each as "letter: hint" in the interface language.
+  const verdicts = smartAssessment(goal, parent, zone);
+  const rules = (['S', 'M', 'A', 'R', 'T'] as const).flatMap((letter) => {
+    const hint = verdicts[letter].hint;
+    return hint ? [`${letter}: ${t(`goals.smart.hint.${hint}`)}`] : [];
+  });
   const request = async (): Promise<SmartAnswer> =>
     readSmartAnswer(
       await assistantClient.askAssistant('smart_coach', {
         today: todayIn(),
         goal: assistantGoal(goal),
         parent: parent ? { title: parent.title, level: parent.level } : null,
-        // The local check's hints are not computed on this page yet.
-        rules: [],
+        rules,
       }),
     );
   return (
