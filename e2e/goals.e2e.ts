@@ -150,6 +150,13 @@ describe('goals in the real window', () => {
     await question.waitForDisplayed();
     await question.$('button=Остаться').click();
     expect(await dialog.$('input[name="title"]').getValue()).toBe('Весенний поход');
+    // Focus goes back into the form once the question has gone.
+    await waitGone(browser, '[data-testid="unsaved-dialog"]');
+    await expect
+      .poll(() =>
+        browser.execute(() => Boolean(document.activeElement?.closest('[role="dialog"]'))),
+      )
+      .toBe(true);
     await browser.keys('Escape');
     await question.waitForDisplayed();
     await question.$('button=Не сохранять').click();
