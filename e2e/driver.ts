@@ -94,6 +94,9 @@ export async function openApp(options: OpenOptions = {}): Promise<AppSession> {
       'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
     } as WebdriverIO.Capabilities,
   });
+  // The program restores its last window size, and an earlier suite may have left it narrow
+  // (the menu then folds into a drawer): every suite starts from the same wide window.
+  await browser.setWindowSize(1280, 800);
   return {
     browser,
     async close() {
