@@ -5,6 +5,7 @@ import { useRef, useState, type KeyboardEvent } from 'react';
 import type { Business } from '@core/business';
 import { EmptyState } from '../../components/EmptyState';
 import { discardThen } from '../../components/unsaved';
+import { tabAfterKey } from '../../components/tab-keys';
 import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { PageFrame } from '../../shell/PageFrame';
@@ -146,17 +147,9 @@ function BusinessTabs({
   const setTab = (next: Tab) => discardThen(() => setTabState(next));
 
   const onTabKey = (e: KeyboardEvent) => {
-    const step = e.key === 'ArrowRight' ? 1 : e.key === 'ArrowLeft' ? -1 : 0;
-    if (!step && e.key !== 'Home' && e.key !== 'End') return;
-    e.preventDefault();
-    const i = TABS.indexOf(tab);
-    const next =
-      e.key === 'Home'
-        ? TABS[0]
-        : e.key === 'End'
-          ? TABS[TABS.length - 1]
-          : TABS[(i + step + TABS.length) % TABS.length];
+    const next = tabAfterKey(TABS, tab, e.key);
     if (!next) return;
+    e.preventDefault();
     setTab(next);
     tabRefs.current[next]?.focus();
   };

@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { MAIN_CURRENCY_CHOICES, type Currency } from '@core/finance';
 import { showError } from '../../components/toasts';
+import { tabAfterKey } from '../../components/tab-keys';
 import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { useSetSetting } from '../../instances';
@@ -37,17 +38,9 @@ export function FinancePage() {
   }, []);
 
   const onTabKey = (e: KeyboardEvent) => {
-    const step = e.key === 'ArrowRight' ? 1 : e.key === 'ArrowLeft' ? -1 : 0;
-    if (!step && e.key !== 'Home' && e.key !== 'End') return;
-    e.preventDefault();
-    const i = TABS.indexOf(tab);
-    const next =
-      e.key === 'Home'
-        ? TABS[0]
-        : e.key === 'End'
-          ? TABS[TABS.length - 1]
-          : TABS[(i + step + TABS.length) % TABS.length];
+    const next = tabAfterKey(TABS, tab, e.key);
     if (!next) return;
+    e.preventDefault();
     setTab(next);
     tabRefs.current[next]?.focus();
   };
