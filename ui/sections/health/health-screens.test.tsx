@@ -319,7 +319,8 @@ describe.skipIf(!storeReady)('health screens through bridge-cli (needs the store
     renderWithCache(<HealthPage />);
     await screen.findByTestId('health-workouts');
     await screen.findByTestId('health-vitals');
-    expect(screen.queryByTestId('health-water')).toBeNull();
+    // The cards may show before the stored choice has been read: wait for it to apply.
+    await waitFor(() => expect(screen.queryByTestId('health-water')).toBeNull());
     expect(screen.queryByTestId('health-summary')).toBeNull();
     expect(screen.queryByTestId('health-profile')).toBeNull();
     expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual([
