@@ -4,10 +4,9 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+import { expectAccessible, StandIn, hostValue, screenshot, signUpAs, waitGone } from './support';
 
 const standIn = new StandIn('calendar');
-const control = (path: string, body?: unknown) => standIn.control(path, body);
 
 let app: AppSession | null = null;
 
@@ -30,25 +29,13 @@ async function shots(browser: WebdriverIO.Browser, name: string): Promise<void> 
 }
 
 /** First run of an account of its own: Telegram sign-in through the stand-in, the bot welcome, onboarding. */
-async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await waitFor(browser, 'sign-in');
-  await browser.$('input[name="age18"]').click();
-  await browser.$('input[name="terms"]').click();
-  await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await waitFor(browser, 'confirm-code')).getText();
-  await control('/__test/telegram/confirm', {
-    confirm_code: code,
-    telegram_id: '700121',
+function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  return signUpAs(browser, standIn, {
+    telegramId: '700121',
     name: 'Calendar E2E',
+    age: '34',
+    weight: '70',
   });
-  await waitFor(browser, 'bot-welcome');
-  await browser.$('[data-testid="bot-welcome"] button.primary').click();
-  await waitFor(browser, 'onboarding');
-  await browser.$('input[name="age"]').setValue('34');
-  await browser.$('input[name="weight"]').setValue('70');
-  await browser.$('[data-testid="onboarding-next"]').click();
-  await browser.$('[data-testid="onboarding-finish"]').click();
-  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 /** "YYYY-MM-DD" of the app's (the system's) today and of a week later. */

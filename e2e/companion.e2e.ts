@@ -4,31 +4,27 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+import {
+  expectAccessible,
+  StandIn,
+  hostValue,
+  screenshot,
+  signUpAs,
+  waitFor,
+  waitGone,
+} from './support';
 
 const standIn = new StandIn('companion');
 let app: AppSession | null = null;
 const shot = (name: string) => screenshot(app?.browser, name);
 
-async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await waitFor(browser, 'sign-in');
-  await browser.$('input[name="age18"]').click();
-  await browser.$('input[name="terms"]').click();
-  await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await waitFor(browser, 'confirm-code')).getText();
-  await standIn.control('/__test/telegram/confirm', {
-    confirm_code: code,
-    telegram_id: '700224',
+function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  return signUpAs(browser, standIn, {
+    telegramId: '700224',
     name: 'Companion E2E',
+    age: '29',
+    weight: '60',
   });
-  await waitFor(browser, 'bot-welcome');
-  await browser.$('[data-testid="bot-welcome"] button.primary').click();
-  await waitFor(browser, 'onboarding');
-  await browser.$('input[name="age"]').setValue('29');
-  await browser.$('input[name="weight"]').setValue('60');
-  await browser.$('[data-testid="onboarding-next"]').click();
-  await browser.$('[data-testid="onboarding-finish"]').click();
-  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 /** Light and dark pictures of the screen shown (also under a dialog), back in light afterwards. */

@@ -4,7 +4,15 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+import {
+  expectAccessible,
+  StandIn,
+  hostValue,
+  screenshot,
+  signUpAs,
+  waitFor,
+  waitGone,
+} from './support';
 
 const standIn = new StandIn('goal-progress');
 let app: AppSession | null = null;
@@ -24,28 +32,14 @@ async function shots(browser: WebdriverIO.Browser, name: string): Promise<void> 
   await setTheme('light');
 }
 
-async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await waitFor(browser, 'sign-in');
-  await browser.$('input[name="age18"]').click();
-  await browser.$('input[name="terms"]').click();
-  await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await waitFor(browser, 'confirm-code')).getText();
-  await standIn.control('/__test/telegram/confirm', {
-    confirm_code: code,
-    telegram_id: '700262',
+function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  return signUpAs(browser, standIn, {
+    telegramId: '700262',
     name: 'Goal Progress E2E',
+    age: '34',
+    weight: '70',
+    fullProfile: { height: '178' },
   });
-  await waitFor(browser, 'bot-welcome');
-  await browser.$('[data-testid="bot-welcome"] button.primary').click();
-  await waitFor(browser, 'onboarding');
-  await browser.$('input[name="age"]').setValue('34');
-  await browser.$('input[name="weight"]').setValue('70');
-  // A complete profile: Health then opens on the day, not on the profile dialog.
-  await browser.$('input[name="sex"]').click();
-  await browser.$('input[name="height"]').setValue('178');
-  await browser.$('[data-testid="onboarding-next"]').click();
-  await browser.$('[data-testid="onboarding-finish"]').click();
-  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 beforeAll(async () => {

@@ -4,12 +4,11 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+import { expectAccessible, StandIn, hostValue, screenshot, signUpAs, waitGone } from './support';
 
 const standIn = new StandIn('goals');
 const startService = () => standIn.start();
 const stopService = () => standIn.stop();
-const control = (path: string, body?: unknown) => standIn.control(path, body);
 const shot = (name: string) => screenshot(app?.browser, name);
 
 let app: AppSession | null = null;
@@ -18,25 +17,13 @@ let app: AppSession | null = null;
  * First run of an account of its own (so a vault left by another suite in this desktop
  * session is not reused): Telegram sign-in through the stand-in, the bot welcome, onboarding.
  */
-async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await waitFor(browser, 'sign-in');
-  await browser.$('input[name="age18"]').click();
-  await browser.$('input[name="terms"]').click();
-  await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await waitFor(browser, 'confirm-code')).getText();
-  await control('/__test/telegram/confirm', {
-    confirm_code: code,
-    telegram_id: '700111',
+function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  return signUpAs(browser, standIn, {
+    telegramId: '700111',
     name: 'Goals E2E',
+    age: '34',
+    weight: '70',
   });
-  await waitFor(browser, 'bot-welcome');
-  await browser.$('[data-testid="bot-welcome"] button.primary').click();
-  await waitFor(browser, 'onboarding');
-  await browser.$('input[name="age"]').setValue('34');
-  await browser.$('input[name="weight"]').setValue('70');
-  await browser.$('[data-testid="onboarding-next"]').click();
-  await browser.$('[data-testid="onboarding-finish"]').click();
-  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 /** "YYYY-MM" of this month and the month before, in the app's (the system's) zone. */

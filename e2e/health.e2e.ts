@@ -4,7 +4,15 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+import {
+  expectAccessible,
+  StandIn,
+  hostValue,
+  screenshot,
+  signUpAs,
+  waitFor,
+  waitGone,
+} from './support';
 
 const standIn = new StandIn('health');
 const shot = (name: string) => screenshot(app?.browser, name);
@@ -12,24 +20,8 @@ const shot = (name: string) => screenshot(app?.browser, name);
 let app: AppSession | null = null;
 
 /** First run of an account of its own: Telegram sign-in through the stand-in, onboarding. */
-async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await waitFor(browser, 'sign-in');
-  await browser.$('input[name="age18"]').click();
-  await browser.$('input[name="terms"]').click();
-  await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await waitFor(browser, 'confirm-code')).getText();
-  await standIn.control('/__test/telegram/confirm', {
-    confirm_code: code,
-    telegram_id: '700232',
-    name: 'Health E2E',
-  });
-  await waitFor(browser, 'bot-welcome');
-  await browser.$('[data-testid="bot-welcome"] button.primary').click();
-  await waitFor(browser, 'onboarding');
-  await browser.$('input[name="weight"]').setValue('70');
-  await browser.$('[data-testid="onboarding-next"]').click();
-  await browser.$('[data-testid="onboarding-finish"]').click();
-  await waitGone(browser, '[data-testid="onboarding"]');
+function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  return signUpAs(browser, standIn, { telegramId: '700232', name: 'Health E2E', weight: '70' });
 }
 
 /** The palette as the theme switch sets it; the switch itself is behind an open dialog. */

@@ -6,7 +6,15 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+import {
+  expectAccessible,
+  StandIn,
+  hostValue,
+  screenshot,
+  signUpAs,
+  waitFor,
+  waitGone,
+} from './support';
 
 const standIn = new StandIn('medical');
 const files = mkdtempSync(join(tmpdir(), 'ombrelune-medical-e2e-'));
@@ -29,25 +37,13 @@ async function shots(name: string): Promise<void> {
   await expectAccessible(browser, `medical, ${name}`);
 }
 
-async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await waitFor(browser, 'sign-in');
-  await browser.$('input[name="age18"]').click();
-  await browser.$('input[name="terms"]').click();
-  await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await waitFor(browser, 'confirm-code')).getText();
-  await standIn.control('/__test/telegram/confirm', {
-    confirm_code: code,
-    telegram_id: '700265',
+function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  return signUpAs(browser, standIn, {
+    telegramId: '700265',
     name: 'Medical E2E',
+    age: '41',
+    weight: '68',
   });
-  await waitFor(browser, 'bot-welcome');
-  await browser.$('[data-testid="bot-welcome"] button.primary').click();
-  await waitFor(browser, 'onboarding');
-  await browser.$('input[name="age"]').setValue('41');
-  await browser.$('input[name="weight"]').setValue('68');
-  await browser.$('[data-testid="onboarding-next"]').click();
-  await browser.$('[data-testid="onboarding-finish"]').click();
-  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 const tab = (browser: WebdriverIO.Browser, name: string) =>

@@ -124,6 +124,49 @@ export async function waitFor(browser: WebdriverIO.Browser, testId: string, time
   return el;
 }
 
+export interface NewUser {
+  telegramId: string;
+  name: string;
+  /** Left empty when undefined. */
+  age?: string;
+  weight?: string;
+  /** A complete health profile (sex and height as well), so Health opens on the day. */
+  fullProfile?: { height: string };
+}
+
+/**
+ * Signs a new user up through the Telegram button: the stand-in confirms the code, then the
+ * welcome and the first-run questions are answered.
+ */
+export async function signUpAs(
+  browser: WebdriverIO.Browser,
+  standIn: StandIn,
+  user: NewUser,
+): Promise<void> {
+  await waitFor(browser, 'sign-in');
+  await browser.$('input[name="age18"]').click();
+  await browser.$('input[name="terms"]').click();
+  await browser.$('[data-testid="sign-in-telegram"]').click();
+  const code = await (await waitFor(browser, 'confirm-code')).getText();
+  await standIn.control('/__test/telegram/confirm', {
+    confirm_code: code,
+    telegram_id: user.telegramId,
+    name: user.name,
+  });
+  await waitFor(browser, 'bot-welcome');
+  await browser.$('[data-testid="bot-welcome"] button.primary').click();
+  await waitFor(browser, 'onboarding');
+  if (user.age !== undefined) await browser.$('input[name="age"]').setValue(user.age);
+  if (user.weight !== undefined) await browser.$('input[name="weight"]').setValue(user.weight);
+  if (user.fullProfile) {
+    await browser.$('input[name="sex"]').click();
+    await browser.$('input[name="height"]').setValue(user.fullProfile.height);
+  }
+  await browser.$('[data-testid="onboarding-next"]').click();
+  await browser.$('[data-testid="onboarding-finish"]').click();
+  await waitGone(browser, '[data-testid="onboarding"]');
+}
+
 /** A picture for a person to look at; not checked. */
 export async function screenshot(browser: WebdriverIO.Browser | undefined, name: string) {
   if (!browser) return;
