@@ -18,6 +18,7 @@ import { useT } from '../../i18n';
 import { medicalRepository } from '../../instances';
 import { useHealthMutation } from './health-hooks';
 import { medicalMessage } from './medical-labels';
+import { MedicalDialogFooter } from './MedicalDialogFooter';
 import { MedicalTextField } from './MedicalTextField';
 
 export function LabDialog({
@@ -139,34 +140,23 @@ export function LabDialog({
           value={form.note}
           onChange={set('note')}
         />
-        {failure ? (
-          <p className="error-text" role="alert">
-            {failure}
-          </p>
-        ) : null}
-        <div className="actions">
-          {row ? (
-            <button
-              type="button"
-              className="danger"
-              disabled={busy}
-              onClick={() =>
-                remove.mutate(undefined, {
-                  onSuccess: () => {
-                    showToast(t('health.deleted'));
-                    onClose();
-                  },
-                  onError: (error) => setFailure(medicalMessage(t, error)),
-                })
-              }
-            >
-              {t('common.delete')}
-            </button>
-          ) : null}
-          <span className="health-spacer" />
-          <button type="button" onClick={onClose} disabled={busy}>
-            {t('common.cancel')}
-          </button>
+        <MedicalDialogFooter
+          failure={failure}
+          busy={busy}
+          onDelete={
+            row
+              ? () =>
+                  remove.mutate(undefined, {
+                    onSuccess: () => {
+                      showToast(t('health.deleted'));
+                      onClose();
+                    },
+                    onError: (error) => setFailure(medicalMessage(t, error)),
+                  })
+              : undefined
+          }
+          onCancel={onClose}
+        >
           {row ? null : (
             <button
               type="button"
@@ -177,10 +167,7 @@ export function LabDialog({
               {`${t('common.save')} +`}
             </button>
           )}
-          <button type="submit" className="primary" disabled={busy}>
-            {t('common.save')}
-          </button>
-        </div>
+        </MedicalDialogFooter>
       </form>
     </Modal>
   );

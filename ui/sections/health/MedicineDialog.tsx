@@ -15,10 +15,12 @@ import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
 import { SelectField } from '../../components/SelectField';
 import { showToast } from '../../components/toasts';
+import { useChangedFromStart } from '../../components/unsaved';
 import type { MedicineEntry } from '../../data/health-medical-repository';
 import { useT } from '../../i18n';
 import { medicalRepository } from '../../instances';
 import { useHealthMutation } from './health-hooks';
+import { MedicalDialogFooter } from './MedicalDialogFooter';
 import { medicalMessage } from './medical-labels';
 
 const FOOD: readonly (WithFood | '')[] = ['', 'before', 'after', 'with'];
@@ -33,17 +35,16 @@ export function MedicineDialog({
   onClose: () => void;
 }) {
   const t = useT();
-  const [initial] = useState<MedicineForm>(() =>
+  const [form, setForm] = useState<MedicineForm>(() =>
     medicine ? medicineForm(medicine) : newMedicineForm(today),
   );
-  const [form, setForm] = useState(initial);
   const [tried, setTried] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const checked = medicineFromForm(form);
   const save = useHealthMutation(() => medicalRepository.saveMedicine(form, medicine?.id));
   const remove = useHealthMutation(() => medicalRepository.deleteMedicine(medicine?.id ?? ''));
   const busy = save.isPending || remove.isPending;
-  const dirty = JSON.stringify(form) !== JSON.stringify(initial);
+  const dirty = useChangedFromStart(form);
 
   const set = <K extends keyof MedicineForm>(key: K, value: MedicineForm[K]) =>
     setForm((f) => ({ ...f, [key]: value }));
@@ -159,38 +160,23 @@ export function MedicineDialog({
           {t('health.meds.remind')}
         </label>
         <p className="hint">{t('health.meds.remindHint')}</p>
-        {failure ? (
-          <p className="error-text" role="alert">
-            {failure}
-          </p>
-        ) : null}
-        <div className="actions">
-          {medicine ? (
-            <button
-              type="button"
-              className="danger"
-              disabled={busy}
-              onClick={() =>
-                remove.mutate(undefined, {
-                  onSuccess: () => {
-                    showToast(t('health.meds.deleted'));
-                    onClose();
-                  },
-                  onError: (error) => setFailure(medicalMessage(t, error)),
-                })
-              }
-            >
-              {t('common.delete')}
-            </button>
-          ) : null}
-          <span className="health-spacer" />
-          <button type="button" onClick={onClose} disabled={busy}>
-            {t('common.cancel')}
-          </button>
-          <button type="submit" className="primary" disabled={busy}>
-            {t('common.save')}
-          </button>
-        </div>
+        <MedicalDialogFooter
+          failure={failure}
+          busy={busy}
+          onDelete={
+            medicine
+              ? () =>
+                  remove.mutate(undefined, {
+                    onSuccess: () => {
+                      showToast(t('health.meds.deleted'));
+                      onClose();
+                    },
+                    onError: (error) => setFailure(medicalMessage(t, error)),
+                  })
+              : undefined
+          }
+          onCancel={onClose}
+        ></MedicalDialogFooter>
       </form>
     </Modal>
   );

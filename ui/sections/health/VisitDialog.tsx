@@ -11,11 +11,13 @@ import {
 import { DateField } from '../../components/DateField';
 import { Modal } from '../../components/Modal';
 import { showToast } from '../../components/toasts';
+import { useChangedFromStart } from '../../components/unsaved';
 import type { VisitEntry } from '../../data/health-medical-repository';
 import { useT } from '../../i18n';
 import { medicalRepository } from '../../instances';
 import { useHealthMutation } from './health-hooks';
 import { medicalMessage } from './medical-labels';
+import { MedicalDialogFooter } from './MedicalDialogFooter';
 import { MedicalTextField } from './MedicalTextField';
 
 const LONG = ['reason', 'conclusion', 'recommendations'] as const;
@@ -30,15 +32,16 @@ export function VisitDialog({
   onClose: () => void;
 }) {
   const t = useT();
-  const [initial] = useState<VisitForm>(() => (visit ? visitForm(visit) : newVisitForm(today)));
-  const [form, setForm] = useState(initial);
+  const [form, setForm] = useState<VisitForm>(() =>
+    visit ? visitForm(visit) : newVisitForm(today),
+  );
   const [tried, setTried] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const checked = visitFromForm(form);
   const save = useHealthMutation(() => medicalRepository.saveVisit(form, visit?.id));
   const remove = useHealthMutation(() => medicalRepository.deleteVisit(visit?.id ?? ''));
   const busy = save.isPending || remove.isPending;
-  const dirty = JSON.stringify(form) !== JSON.stringify(initial);
+  const dirty = useChangedFromStart(form);
 
   const set = (key: keyof VisitForm) => (value: string) => setForm((f) => ({ ...f, [key]: value }));
   const errorOf = (field: VisitFormError) =>
@@ -114,38 +117,23 @@ export function VisitDialog({
           onChange={set('nextDate')}
           error={errorOf('next_date')}
         />
-        {failure ? (
-          <p className="error-text" role="alert">
-            {failure}
-          </p>
-        ) : null}
-        <div className="actions">
-          {visit ? (
-            <button
-              type="button"
-              className="danger"
-              disabled={busy}
-              onClick={() =>
-                remove.mutate(undefined, {
-                  onSuccess: () => {
-                    showToast(t('health.deleted'));
-                    onClose();
-                  },
-                  onError: (error) => setFailure(medicalMessage(t, error)),
-                })
-              }
-            >
-              {t('common.delete')}
-            </button>
-          ) : null}
-          <span className="health-spacer" />
-          <button type="button" onClick={onClose} disabled={busy}>
-            {t('common.cancel')}
-          </button>
-          <button type="submit" className="primary" disabled={busy}>
-            {t('common.save')}
-          </button>
-        </div>
+        <MedicalDialogFooter
+          failure={failure}
+          busy={busy}
+          onDelete={
+            visit
+              ? () =>
+                  remove.mutate(undefined, {
+                    onSuccess: () => {
+                      showToast(t('health.deleted'));
+                      onClose();
+                    },
+                    onError: (error) => setFailure(medicalMessage(t, error)),
+                  })
+              : undefined
+          }
+          onCancel={onClose}
+        ></MedicalDialogFooter>
       </form>
     </Modal>
   );
