@@ -312,6 +312,16 @@ describe.skipIf(!storeReady)(
       fireEvent.click(within(dialog).getByRole('button', { name: 'Сохранить' }));
       expect(await within(dialog).findByText('Заполните это поле')).toBeTruthy();
       expect(await db.query('SELECT doctor FROM health_visits')).toEqual([{ doctor: 'Врач' }]);
+
+      // A stored visit's dialog offers delete; the new one did not.
+      expect(within(dialog).queryByRole('button', { name: 'Удалить' })).toBeNull();
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Отмена' }));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+      fireEvent.click(screen.getByRole('button', { name: 'Изменить: Врач' }));
+      const stored = await screen.findByRole('dialog', { name: 'Добавить визит' });
+      fireEvent.click(within(stored).getByRole('button', { name: 'Удалить' }));
+      await waitFor(() => expect(screen.queryByTestId('visit-item')).toBeNull());
+      expect(await db.query('SELECT id FROM health_visits WHERE deleted_at IS NULL')).toEqual([]);
     });
 
     it('shows a file held on another device without download or reading', async () => {
