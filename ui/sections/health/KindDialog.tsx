@@ -5,15 +5,12 @@ import { INTENSITY_MET, nearestIntensity, type ActivityType, type Intensity } fr
 import { normalizeText } from '@core/text';
 import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
-import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
 import { useChangedFromStart } from '../../components/unsaved';
-import { SelectField } from '../../components/SelectField';
 import { showToast } from '../../components/toasts';
 import { healthRepository } from '../../instances';
 import { useHealthMutation } from './health-hooks';
-
-const INTENSITIES: readonly Intensity[] = ['light', 'moderate', 'vigorous'];
+import { KindFields } from './KindFields';
 
 export function KindDialog({ kind, onClose }: { kind: ActivityType | null; onClose: () => void }) {
   const t = useT();
@@ -51,27 +48,7 @@ export function KindDialog({ kind, onClose }: { kind: ActivityType | null; onClo
           });
         }}
       >
-        <FormField label={t('health.activity.typeName')}>
-          {(control) => (
-            <input
-              {...control}
-              name="kind-name"
-              placeholder={t('health.activity.typeNameHint')}
-              value={name}
-              onChange={(e) => setName(e.target.value)}
-            />
-          )}
-        </FormField>
-        <SelectField
-          label={t('health.activity.intensity')}
-          name="intensity"
-          value={intensity}
-          options={INTENSITIES.map((i) => ({
-            value: i,
-            label: t(`health.activity.intensities.${i}`),
-          }))}
-          onChange={setIntensity}
-        />
+        <KindFields name={name} intensity={intensity} onName={setName} onIntensity={setIntensity} />
         {failure ? (
           <p className="error-text" role="alert">
             {failure}

@@ -27,10 +27,10 @@ import { SelectField } from '../../components/SelectField';
 import { showToast } from '../../components/toasts';
 import { healthRepository } from '../../instances';
 import { useActivityTypes, useHealthMutation, useProfile, useWeightOn } from './health-hooks';
+import { KindFields } from './KindFields';
 import { healthMessage, kcalText } from './labels';
 
 const NEW_KIND = '+new';
-const INTENSITIES: readonly Intensity[] = ['light', 'moderate', 'vigorous'];
 
 /** The kind select's value: a built-in kind, an own kind's id, or the new-kind choice. */
 function kindValue(w: Workout | null): string {
@@ -205,29 +205,12 @@ export function WorkoutDialog({
           onChange={setKind}
         />
         {creating ? (
-          <>
-            <FormField label={t('health.activity.typeName')}>
-              {(control) => (
-                <input
-                  {...control}
-                  name="kind-name"
-                  placeholder={t('health.activity.typeNameHint')}
-                  value={newName}
-                  onChange={(e) => setNewName(e.target.value)}
-                />
-              )}
-            </FormField>
-            <SelectField
-              label={t('health.activity.intensity')}
-              name="intensity"
-              value={intensity}
-              options={INTENSITIES.map((i) => ({
-                value: i,
-                label: t(`health.activity.intensities.${i}`),
-              }))}
-              onChange={setIntensity}
-            />
-          </>
+          <KindFields
+            name={newName}
+            intensity={intensity}
+            onName={setNewName}
+            onIntensity={setIntensity}
+          />
         ) : null}
         {builtin
           ? text(
