@@ -23,6 +23,7 @@ import { db, foodRepository, healthRepository } from '../../instances';
 import { DayView, setProfileOffered } from './DayView';
 import { ChartsView } from './ChartsView';
 import { HealthPage } from './HealthPage';
+import { KindsList } from './KindsList';
 
 const storeReady = await bridgeCliStoreReady();
 
@@ -43,6 +44,7 @@ describe.skipIf(!storeReady)('health screens through bridge-cli (needs the store
     await db.batch([
       { sql: 'DELETE FROM health_food' },
       { sql: 'DELETE FROM health_activity' },
+      { sql: 'DELETE FROM health_activity_types' },
       { sql: 'DELETE FROM health_weight' },
       { sql: 'DELETE FROM health_water' },
       { sql: 'DELETE FROM health_vitals' },
@@ -243,6 +245,38 @@ describe.skipIf(!storeReady)('health screens through bridge-cli (needs the store
     await waitFor(() =>
       expect(screen.getByTestId('health-burned').textContent).toContain('351 ккал'),
     );
+  });
+
+  it('creates an own kind with its intensity from a workout, then edits it in the kinds list', async () => {
+    renderWithCache(day());
+    const card = await screen.findByTestId('health-workouts');
+    fireEvent.click(within(card).getByRole('button', { name: '+ Добавить тренировку' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Тренировка' });
+    fireEvent.change(within(dialog).getByLabelText('Вид'), { target: { value: '+new' } });
+    type(await within(dialog).findByLabelText('Название'), ' Бокс ');
+    fireEvent.change(within(dialog).getByLabelText('Интенсивность'), {
+      target: { value: 'vigorous' },
+    });
+    type(within(dialog).getByLabelText('Время'), '45');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Сохранить' }));
+    await waitFor(() => expect(within(card).getByText('Бокс')).toBeTruthy());
+    expect(await db.query('SELECT name, met FROM health_activity_types')).toEqual([
+      { name: 'Бокс', met: 8 },
+    ]);
+    cleanup();
+
+    renderWithCache(<KindsList />);
+    fireEvent.click(await screen.findByRole('button', { name: 'Изменить: Бокс' }));
+    const edit = await screen.findByRole('dialog', { name: 'Изменить' });
+    expect((within(edit).getByLabelText('Интенсивность') as HTMLSelectElement).value).toBe(
+      'vigorous',
+    );
+    type(within(edit).getByLabelText('Название'), 'Бокс в зале');
+    fireEvent.click(within(edit).getByRole('button', { name: 'Сохранить' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(await db.query('SELECT name, met FROM health_activity_types')).toEqual([
+      { name: 'Бокс в зале', met: 8 },
+    ]);
   });
 
   it('shows the weight chart as a table, newest first, and asks for two measurements', async () => {
