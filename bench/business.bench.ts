@@ -14,6 +14,7 @@ import { BusinessRepository } from '../ui/data/business-repository';
 import { DatabaseClient } from '../ui/data/database-client';
 import { FinanceRepository } from '../ui/data/finance-repository';
 import { loadBusiness, loadCombined } from '../ui/sections/business/business-loads';
+import { interleaved, ms, sameCount, sayer, verdict } from './interleaved';
 import {
   bridgeCliBuilt,
   createSampleVault,
@@ -39,13 +40,7 @@ const BARE_BUSINESS = [
 const BARE_ALL_RECORDS = 'SELECT * FROM business_records WHERE deleted_at IS NULL';
 const BARE_RATES = "SELECT date, quote, rate FROM fx_rates WHERE base = 'USD'";
 
-const say = (line: string) => process.stderr.write(`business: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
-
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)]!;
-}
+const say = sayer('business');
 
 const ready = bridgeCliBuilt();
 if (!ready) say(`skipped: ${defaultBridgeCli()} is not built`);
@@ -111,32 +106,15 @@ describe.skipIf(!ready)('five-year sample vault: business page', () => {
             },
           },
         ];
-        const timed = async <T>(read: () => Promise<T>): Promise<[T, number]> => {
-          const start = performance.now();
-          const value = await read();
-          return [value, performance.now() - start];
-        };
         for (const c of cases) {
-          const bare: number[] = [];
-          const page: number[] = [];
-          let rows = 0;
-          // Interleaved, each first in turn, so drift of the machine falls on both alike.
-          for (let i = 0; i < LOADS + WARMUP; i++) {
-            const bareFirst = i % 2 === 0;
-            const before = bareFirst ? await timed(c.bare) : null;
-            const [n, tPage] = await timed(c.page);
-            const [m, tBare] = before ?? (await timed(c.bare));
-            if (n !== m) throw new Error(`${c.name}: the two reads disagree (${n} vs ${m})`);
-            rows = n;
-            if (i < WARMUP) continue;
-            bare.push(tBare);
-            page.push(tPage);
-          }
-          const ratio = median(page) / median(bare);
+          const run = await interleaved(c.page, c.bare, {
+            rounds: LOADS,
+            warmup: WARMUP,
+            check: sameCount(c.name),
+          });
           say(
-            `${c.name}: page ${ms(median(page))} vs bare db_query ${ms(median(bare))} ` +
-              `(${rows} rows): ${ratio.toFixed(2)}× ` +
-              `(goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+            `${c.name}: page ${ms(run.page)} vs bare db_query ${ms(run.bare)} ` +
+              `(${run.pageValue} rows): ${verdict(run.ratio, GOAL_RATIO)}`,
           );
         }
       } finally {

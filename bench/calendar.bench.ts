@@ -29,6 +29,7 @@ import {
   homeEnv,
   startBridge,
 } from './sample-vault/generate';
+import { interleaved, median, ms, sayer, verdict } from './interleaved';
 import { SAMPLE_TZ } from './sample-vault/days';
 
 const LOADS = Number(process.env.CALENDAR_BENCH_LOADS ?? 100);
@@ -38,13 +39,7 @@ const SCALE = Number(process.env.SAMPLE_BENCH_SCALE ?? 1);
 /** A day three weeks before the sample's last day: a week and a month full of history. */
 const SHOWN = '2026-11-10';
 
-const say = (line: string) => process.stderr.write(`calendar: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
-
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)]!;
-}
+const say = sayer('calendar');
 
 const ready = bridgeCliBuilt();
 if (!ready) say(`skipped: ${defaultBridgeCli()} is not built`);
@@ -105,26 +100,14 @@ describe.skipIf(!ready)('five-year sample vault: calendar views', () => {
         const repo = new CalendarRepository(db);
         for (const view of ['week', 'month'] as const) {
           const [from, to] = viewWindow(view, SHOWN, SAMPLE_TZ);
-          const tPage: number[] = [];
-          const tBare: number[] = [];
-          let shown = 0;
-          let read = 0;
-          // Interleaved, each first in turn, so drift of the machine falls on both alike.
-          for (let i = 0; i < LOADS + WARMUP; i++) {
-            const order = i % 2 === 0 ? (['bare', 'page'] as const) : (['page', 'bare'] as const);
-            for (const which of order) {
-              const start = performance.now();
-              if (which === 'bare') read = await bare(db, from, to);
-              else shown = await page(repo, view, from, to);
-              const took = performance.now() - start;
-              if (i >= WARMUP) (which === 'bare' ? tBare : tPage).push(took);
-            }
-          }
-          const ratio = median(tPage) / median(tBare);
+          const run = await interleaved(
+            () => page(repo, view, from, to),
+            () => bare(db, from, to),
+            { rounds: LOADS, warmup: WARMUP },
+          );
           say(
-            `${view} view ${ms(median(tPage))} (${shown} occurrences from ${read} events read) vs bare ` +
-              `db_query ${ms(median(tBare))}: ${ratio.toFixed(2)}× ` +
-              `(goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+            `${view} view ${ms(run.page)} (${run.pageValue} occurrences from ${run.bareValue} ` +
+              `events read) vs bare db_query ${ms(run.bare)}: ${verdict(run.ratio, GOAL_RATIO)}`,
           );
         }
         // A new week each load (going back a week at a time): nothing of the window is known yet.

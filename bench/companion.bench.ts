@@ -26,6 +26,7 @@ import {
   homeEnv,
   startBridge,
 } from './sample-vault/generate';
+import { interleaved, ms, sayer, verdict } from './interleaved';
 
 const LOADS = Number(process.env.COMPANION_BENCH_LOADS ?? 100);
 const WARMUP = 10;
@@ -34,13 +35,7 @@ const SCALE = Number(process.env.SAMPLE_BENCH_SCALE ?? 1);
 const TODAY = DEFAULT_SHAPE.today;
 const ZONE = 'Europe/Minsk';
 
-const say = (line: string) => process.stderr.write(`companion: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
-
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)]!;
-}
+const say = sayer('companion');
 
 const ready = bridgeCliBuilt();
 if (!ready) say(`skipped: ${defaultBridgeCli()} is not built`);
@@ -102,24 +97,7 @@ describe.skipIf(!ready)('five-year sample vault: companion page', () => {
           const statements: Args[] = recording;
           recording = null;
           const bare = () => Promise.all(statements.map((a) => cli.call('db_query', a)));
-          const timed = async (read: () => Promise<unknown>) => {
-            const start = performance.now();
-            await read();
-            return performance.now() - start;
-          };
-          const tBare: number[] = [];
-          const tPage: number[] = [];
-          // Interleaved, each first in turn, so drift of the machine falls on both alike.
-          for (let i = 0; i < LOADS + WARMUP; i++) {
-            const bareFirst = i % 2 === 0;
-            const b1 = bareFirst ? await timed(bare) : 0;
-            const p = await timed(load);
-            const b = bareFirst ? b1 : await timed(bare);
-            if (i < WARMUP) continue;
-            tBare.push(b);
-            tPage.push(p);
-          }
-          const ratio = median(tPage) / median(tBare);
+          const run = await interleaved(load, bare, { rounds: LOADS, warmup: WARMUP });
           const rows =
             Array.isArray(result) && result.every(Array.isArray)
               ? result.map((r: unknown[]) => r.length).join('+')
@@ -127,9 +105,9 @@ describe.skipIf(!ready)('five-year sample vault: companion page', () => {
                 ? String(result.length)
                 : '';
           say(
-            `${name}: ${ms(median(tPage))} vs bare db_query ${ms(median(tBare))} ` +
+            `${name}: ${ms(run.page)} vs bare db_query ${ms(run.bare)} ` +
               `(${statements.length} statements${rows ? `, ${rows} items` : ''}): ` +
-              `${ratio.toFixed(2)}× (goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+              verdict(run.ratio, GOAL_RATIO),
           );
         }
       } finally {

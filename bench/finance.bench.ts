@@ -26,6 +26,7 @@ import {
   homeEnv,
   startBridge,
 } from './sample-vault/generate';
+import { interleaved, ms, sameCount, sayer, verdict } from './interleaved';
 
 const LOADS = Number(process.env.FINANCE_BENCH_LOADS ?? 60);
 const WARMUP = 5;
@@ -41,13 +42,7 @@ const BARE_TRANSACTIONS =
 const BARE_CATEGORIES = 'SELECT * FROM fin_categories WHERE deleted_at IS NULL ORDER BY sort ASC';
 const BARE_RATES = "SELECT date, quote, rate FROM fx_rates WHERE base = 'USD'";
 
-const say = (line: string) => process.stderr.write(`finance: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
-
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)]!;
-}
+const say = sayer('finance');
 
 const ready = bridgeCliBuilt();
 if (!ready) say(`skipped: ${defaultBridgeCli()} is not built`);
@@ -109,11 +104,6 @@ describe.skipIf(!ready)('five-year sample vault: finance page', () => {
         await cli.call('db_open', { googleSub: made!.googleSub });
         const db = new DatabaseClient((cmd, args) => cli.call(cmd, args));
         const fin = new FinanceRepository(db);
-        const timed = async <T>(read: () => Promise<T>): Promise<[T, number]> => {
-          const start = performance.now();
-          const value = await read();
-          return [value, performance.now() - start];
-        };
         for (const c of CASES) {
           const bareRead = () =>
             Promise.all([
@@ -121,26 +111,15 @@ describe.skipIf(!ready)('five-year sample vault: finance page', () => {
               db.query(BARE_CATEGORIES),
               db.query(BARE_RATES),
             ]).then(([tx]) => tx.length);
-          const bare: number[] = [];
-          const page: number[] = [];
-          let rows = 0;
-          // Interleaved, each first in turn, so drift of the machine falls on both alike.
-          for (let i = 0; i < LOADS + WARMUP; i++) {
-            const bareFirst = i % 2 === 0;
-            const first = bareFirst ? await timed(bareRead) : null;
-            const [n, tPage] = await timed(() => c.page(fin));
-            const [m, tBare] = first ?? (await timed(bareRead));
-            if (n !== m) throw new Error(`${c.name}: the two reads disagree (${n} vs ${m})`);
-            rows = n;
-            if (i < WARMUP) continue;
-            bare.push(tBare);
-            page.push(tPage);
-          }
-          const ratio = median(page) / median(bare);
+          const run = await interleaved(() => c.page(fin), bareRead, {
+            rounds: LOADS,
+            warmup: WARMUP,
+            check: sameCount(c.name),
+          });
           say(
-            `${c.name}: page ${ms(median(page))} vs bare db_query ${ms(median(bare))} ` +
-              `(${rows} transactions, all categories and rates): ${ratio.toFixed(2)}× ` +
-              `(goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+            `${c.name}: page ${ms(run.page)} vs bare db_query ${ms(run.bare)} ` +
+              `(${run.pageValue} transactions, all categories and rates): ` +
+              verdict(run.ratio, GOAL_RATIO),
           );
         }
       } finally {

@@ -27,6 +27,7 @@ import {
   homeEnv,
   startBridge,
 } from './sample-vault/generate';
+import { interleaved, ms, sayer, verdict } from './interleaved';
 
 const LOADS = Number(process.env.GOAL_BENCH_LOADS ?? 60);
 const WARMUP = 5;
@@ -34,9 +35,7 @@ const GOAL_RATIO = 1.5;
 const SCALE = Number(process.env.SAMPLE_BENCH_SCALE ?? 1);
 const NOW = Date.parse(`${DEFAULT_SHAPE.today}T12:00:00.000Z`);
 
-const say = (line: string) => process.stderr.write(`goal progress: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
-const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)]!;
+const say = sayer('goal progress');
 
 const ready = bridgeCliBuilt();
 if (!ready) say(`skipped: ${defaultBridgeCli()} is not built`);
@@ -109,34 +108,16 @@ describe.skipIf(!ready)('five-year sample vault: goals page with progress', () =
           `${listed.length} goals, active linked: ${[...kinds].map(([k, n]) => `${k} ${n}`).join(', ') || 'none'}`,
         );
 
-        const timed = async (read: () => Promise<unknown>): Promise<number> => {
-          const start = performance.now();
-          await read();
-          return performance.now() - start;
-        };
         const bareRead = () => Promise.all(bare.map((s) => db.query(s.sql, s.params ?? [])));
         const pageRead = async () => {
           const data = await goals.load();
           await goals.lastLog;
           return data;
         };
-        const bareTimes: number[] = [];
-        const pageTimes: number[] = [];
-        for (let i = 0; i < LOADS + WARMUP; i++) {
-          // Interleaved, each first in turn, so drift of the machine falls on both alike.
-          const bareFirst = i % 2 === 0;
-          const tb1 = bareFirst ? await timed(bareRead) : 0;
-          const tp = await timed(pageRead);
-          const tb = bareFirst ? tb1 : await timed(bareRead);
-          if (i < WARMUP) continue;
-          bareTimes.push(tb);
-          pageTimes.push(tp);
-        }
-        const ratio = median(pageTimes) / median(bareTimes);
+        const run = await interleaved(pageRead, bareRead, { rounds: LOADS, warmup: WARMUP });
         say(
-          `goals page ${ms(median(pageTimes))} vs bare db_query ${ms(median(bareTimes))} ` +
-            `(${bare.length} statements): ${ratio.toFixed(2)}× ` +
-            `(goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+          `goals page ${ms(run.page)} vs bare db_query ${ms(run.bare)} ` +
+            `(${bare.length} statements): ${verdict(run.ratio, GOAL_RATIO)}`,
         );
       } finally {
         await cli.close();

@@ -21,6 +21,7 @@ import {
   homeEnv,
   startBridge,
 } from './sample-vault/generate';
+import { interleaved, ms, sayer, verdict } from './interleaved';
 
 const LOADS = Number(process.env.HABITS_BENCH_LOADS ?? 200);
 const GOAL_RATIO = 1.5;
@@ -32,13 +33,7 @@ const BARE_HABITS =
   'SELECT * FROM habits WHERE deleted_at IS NULL AND archived = 0 ORDER BY sort ASC, id ASC';
 const BARE_TICKS = 'SELECT habit_id, date FROM habit_checks WHERE done = 1 AND date >= ?';
 
-const say = (line: string) => process.stderr.write(`habits: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
-
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)]!;
-}
+const say = sayer('habits');
 
 const ready = bridgeCliBuilt();
 if (!ready) say(`skipped: ${defaultBridgeCli()} is not built`);
@@ -72,35 +67,23 @@ describe.skipIf(!ready)('five-year sample vault: habits page', () => {
           }
           return { entries, cells };
         };
-        const bare: number[] = [];
-        const page: number[] = [];
-        let shown = '';
-        const timed = async <T>(read: () => Promise<T>): Promise<[T, number]> => {
-          const start = performance.now();
-          const value = await read();
-          return [value, performance.now() - start];
-        };
-        // Interleaved, each first in turn, so drift of the machine falls on both alike.
-        for (let i = 0; i < LOADS + 20; i++) {
-          const bareFirst = i % 2 === 0;
-          const first = bareFirst ? await timed(bareRead) : null;
-          const [data, tPage] = await timed(pageRead);
-          const [[rows, ticks], tBare] = first ?? (await timed(bareRead));
-          if (data.entries.length !== rows.length) throw new Error('the two reads disagree');
-          const pageTicks = data.entries.reduce((s, e) => s + e.ticks.size, 0);
-          const own = new Set(rows.map((r) => (r as { id: string }).id));
-          if (pageTicks !== ticks.filter((t) => own.has(t.habit_id)).length) {
-            throw new Error('the two reads disagree on ticks');
-          }
-          shown = `${rows.length} habits, ${ticks.length} ticks, ${data.cells} grid cells`;
-          if (i < 20) continue;
-          bare.push(tBare);
-          page.push(tPage);
-        }
-        const ratio = median(page) / median(bare);
+        const run = await interleaved(pageRead, bareRead, {
+          rounds: LOADS,
+          warmup: 20,
+          check: (data, [rows, ticks]) => {
+            if (data.entries.length !== rows.length) throw new Error('the two reads disagree');
+            const pageTicks = data.entries.reduce((s, e) => s + e.ticks.size, 0);
+            const own = new Set(rows.map((r) => (r as { id: string }).id));
+            if (pageTicks !== ticks.filter((t) => own.has(t.habit_id)).length) {
+              throw new Error('the two reads disagree on ticks');
+            }
+          },
+        });
+        const [rows, ticks] = run.bareValue;
+        const shown = `${rows.length} habits, ${ticks.length} ticks, ${run.pageValue.cells} grid cells`;
         say(
-          `habits page ${ms(median(page))} vs bare db_query ${ms(median(bare))} (${shown}): ` +
-            `${ratio.toFixed(2)}× (goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+          `habits page ${ms(run.page)} vs bare db_query ${ms(run.bare)} (${shown}): ` +
+            verdict(run.ratio, GOAL_RATIO),
         );
       } finally {
         await cli.close();

@@ -25,6 +25,7 @@ import {
   homeEnv,
   startBridge,
 } from './sample-vault/generate';
+import { interleaved, ms, sayer, verdict } from './interleaved';
 
 const ROUNDS = Number(process.env.HEALTH_BENCH_ROUNDS ?? 200);
 const WARMUP = 10;
@@ -34,11 +35,7 @@ const OWN_PRODUCTS = 5000;
 const TYPED = 'куриная грудка';
 const TODAY = DEFAULT_SHAPE.today;
 
-const say = (line: string) => process.stderr.write(`health: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
-const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)]!;
-const verdict = (ratio: number) =>
-  `${ratio.toFixed(2)}× (goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`;
+const say = sayer('health');
 
 const ready = bridgeCliBuilt();
 if (!ready) say(`skipped: ${defaultBridgeCli()} is not built`);
@@ -63,29 +60,8 @@ async function addOwnProducts(db: DatabaseClient): Promise<void> {
   }
 }
 
-/** Interleaved rounds, each side first in turn, so drift of the machine falls on both alike. */
-async function compare(
-  page: () => Promise<unknown>,
-  bare: () => Promise<unknown>,
-): Promise<{ page: number; bare: number }> {
-  const tPage: number[] = [];
-  const tBare: number[] = [];
-  const timed = async (read: () => Promise<unknown>) => {
-    const start = performance.now();
-    await read();
-    return performance.now() - start;
-  };
-  for (let i = 0; i < ROUNDS + WARMUP; i++) {
-    const bareFirst = i % 2 === 0;
-    const b1 = bareFirst ? await timed(bare) : 0;
-    const p = await timed(page);
-    const b = bareFirst ? b1 : await timed(bare);
-    if (i < WARMUP) continue;
-    tPage.push(p);
-    tBare.push(b);
-  }
-  return { page: median(tPage), bare: median(tBare) };
-}
+const compare = (page: () => Promise<unknown>, bare: () => Promise<unknown>) =>
+  interleaved(page, bare, { rounds: ROUNDS, warmup: WARMUP });
 
 describe.skipIf(!ready)('health page on the five-year sample vault', () => {
   bench(
@@ -117,7 +93,7 @@ describe.skipIf(!ready)('health page on the five-year sample vault', () => {
         say(
           `product search per keystroke ${ms(search.page / prefixes.length)} vs bare ` +
             `${ms(search.bare / prefixes.length)} (${prefixes.length} keystrokes, ` +
-            `${OWN_PRODUCTS} own + 161 built-in products, ${hits} found): ${verdict(search.page / search.bare)}`,
+            `${OWN_PRODUCTS} own + 161 built-in products, ${hits} found): ${verdict(search.ratio, GOAL_RATIO)}`,
         );
 
         // The busiest day of the last month.
@@ -156,7 +132,7 @@ describe.skipIf(!ready)('health page on the five-year sample vault', () => {
         const entries = (await loadFoodDay(food, health, day)).entries.length;
         say(
           `food day view ${ms(dayView.page)} vs bare ${ms(dayView.bare)} (${day}, ${entries} entries): ` +
-            verdict(dayView.page / dayView.bare),
+            verdict(dayView.ratio, GOAL_RATIO),
         );
 
         const from = chartFrom(TODAY);
@@ -184,7 +160,7 @@ describe.skipIf(!ready)('health page on the five-year sample vault', () => {
         const days = (await loadKcalChart(food, health, TODAY)).days.length;
         say(
           `30-day calorie chart ${ms(chart.page)} vs bare ${ms(chart.bare)} (${days} days): ` +
-            verdict(chart.page / chart.bare),
+            verdict(chart.ratio, GOAL_RATIO),
         );
       } finally {
         await cli.close();

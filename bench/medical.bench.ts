@@ -22,6 +22,7 @@ import {
   homeEnv,
   startBridge,
 } from './sample-vault/generate';
+import { interleaved, ms, sameCount, sayer, verdict } from './interleaved';
 
 const LOADS = Number(process.env.MEDICAL_BENCH_LOADS ?? 60);
 const WARMUP = 5;
@@ -35,13 +36,7 @@ const BARE_FILES =
 const BARE_MEDS = 'SELECT * FROM health_meds WHERE deleted_at IS NULL ORDER BY name ASC';
 const BARE_TAKEN = 'SELECT med_id, time FROM health_med_log WHERE date = ?';
 
-const say = (line: string) => process.stderr.write(`medical: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
-
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)]!;
-}
+const say = sayer('medical');
 
 const ready = bridgeCliBuilt();
 if (!ready) say(`skipped: ${defaultBridgeCli()} is not built`);
@@ -99,32 +94,15 @@ describe.skipIf(!ready)('five-year sample vault: medical tabs', () => {
         const db = new DatabaseClient((cmd, args) => cli.call(cmd, args));
         const medical = new MedicalRepository(db);
         const files = new HealthFilesRepository(db);
-        const timed = async <T>(read: () => Promise<T>): Promise<[T, number]> => {
-          const start = performance.now();
-          const value = await read();
-          return [value, performance.now() - start];
-        };
         for (const c of CASES) {
-          const bare: number[] = [];
-          const tab: number[] = [];
-          let rows = 0;
-          // Interleaved, each first in turn, so drift of the machine falls on both alike.
-          for (let i = 0; i < LOADS + WARMUP; i++) {
-            const bareFirst = i % 2 === 0;
-            const first = bareFirst ? await timed(() => c.bare(db)) : null;
-            const [n, tTab] = await timed(() => c.tab(medical, files));
-            const [m, tBare] = first ?? (await timed(() => c.bare(db)));
-            if (n !== m) throw new Error(`${c.name}: the two reads disagree (${n} vs ${m})`);
-            rows = n;
-            if (i < WARMUP) continue;
-            bare.push(tBare);
-            tab.push(tTab);
-          }
-          const ratio = median(tab) / median(bare);
+          const run = await interleaved(
+            () => c.tab(medical, files),
+            () => c.bare(db),
+            { rounds: LOADS, warmup: WARMUP, check: sameCount(c.name) },
+          );
           say(
-            `${c.name}: tab ${ms(median(tab))} vs bare db_query ${ms(median(bare))} ` +
-              `(${rows} rows): ${ratio.toFixed(2)}× ` +
-              `(goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+            `${c.name}: tab ${ms(run.page)} vs bare db_query ${ms(run.bare)} ` +
+              `(${run.pageValue} rows): ${verdict(run.ratio, GOAL_RATIO)}`,
           );
         }
       } finally {

@@ -22,6 +22,7 @@ import {
   homeEnv,
   startBridge,
 } from './sample-vault/generate';
+import { interleaved, median, ms, sameCount, sayer, verdict } from './interleaved';
 
 const LOADS = Number(process.env.SAMPLE_BENCH_LOADS ?? 100);
 const FULL_LOADS = Number(process.env.TASKS_BENCH_FULL_LOADS ?? 20);
@@ -34,50 +35,24 @@ const LISTED =
   "SELECT * FROM tasks WHERE deleted_at IS NULL AND (status = 'open' OR done_at >= ?) ORDER BY created_at, id";
 const EVERY = 'SELECT * FROM tasks WHERE deleted_at IS NULL ORDER BY created_at, id';
 
-const say = (line: string) => process.stderr.write(`tasks: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
-
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)]!;
-}
+const say = sayer('tasks');
 
 /** What the page computes from the listed rows. */
 function pageData(tasks: readonly Task[]) {
   return { groups: groupTasks(tasks, TODAY), chips: areaChips(tasks) };
 }
 
-async function timed<T>(read: () => Promise<T>): Promise<[T, number]> {
-  const start = performance.now();
-  const value = await read();
-  return [value, performance.now() - start];
-}
-
-/** Page load and bare read interleaved, each first in turn, so drift falls on both alike. */
+/** Page load against the bare read of the same rows. */
 async function compare(
   label: string,
   rounds: number,
   page: () => Promise<number>,
   bare: () => Promise<number>,
 ): Promise<void> {
-  const tPage: number[] = [];
-  const tBare: number[] = [];
-  let rows = 0;
-  for (let i = 0; i < rounds + WARMUP; i++) {
-    const bareFirst = i % 2 === 0;
-    const first = bareFirst ? await timed(bare) : null;
-    const [shown, p] = await timed(page);
-    const [read, b] = first ?? (await timed(bare));
-    if (shown !== read) throw new Error(`${label}: the two reads disagree (${shown} vs ${read})`);
-    rows = read;
-    if (i < WARMUP) continue;
-    tPage.push(p);
-    tBare.push(b);
-  }
-  const ratio = median(tPage) / median(tBare);
+  const run = await interleaved(page, bare, { rounds, warmup: WARMUP, check: sameCount(label) });
   say(
-    `${label}: ${ms(median(tPage))} vs bare db_query ${ms(median(tBare))} of ${rows} tasks: ` +
-      `${ratio.toFixed(2)}× (goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+    `${label}: ${ms(run.page)} vs bare db_query ${ms(run.bare)} of ${run.bareValue} tasks: ` +
+      verdict(run.ratio, GOAL_RATIO),
   );
 }
 
