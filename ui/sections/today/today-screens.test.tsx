@@ -150,6 +150,34 @@ describe.skipIf(!storeReady)(
       await within(inbox).findByRole('button', { name: 'Позвонить маме' });
     });
 
+    it('the overload line stands between the header and the cards, and goes with the calendar', async () => {
+      const personal = await calendarRepository.ensureDefaultCalendar();
+      await settingsRepository.set('calendar.day_overload_hours', 2);
+      await calendarRepository.createEvent({
+        calendar_id: personal.id,
+        title: 'Конференция',
+        start_utc: new Date(instantAt(today, '09:00', zone)).toISOString(),
+        end_utc: new Date(instantAt(today, '12:30', zone)).toISOString(),
+        tz: zone,
+      });
+      renderPage();
+      const banner = await screen.findByTestId('today-overload');
+      expect(banner.textContent).toBe(
+        'День перегружен на 1 ч 30 мин. Запланировано 3 ч 30 мин событий со временем при норме 2 ч — что-то можно перенести или отменить.',
+      );
+      const grid = document.querySelector('.today-grid')!;
+      expect(grid.contains(banner)).toBe(false);
+      expect(banner.compareDocumentPosition(grid) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+      const head = document.querySelector('.today-head')!;
+      expect(head.compareDocumentPosition(banner) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+      cleanup();
+
+      await settingsRepository.set('ui.hidden_sections', ['calendar']);
+      renderPage();
+      await within(await screen.findByTestId('today-tasks')).findByText('На сегодня задач нет.');
+      expect(screen.queryByTestId('today-overload')).toBeNull();
+    });
+
     it('the morning plan moves leftovers, stars a task and gives a task the start of a window', async () => {
       const personal = await calendarRepository.ensureDefaultCalendar();
       await calendarRepository.createEvent({
