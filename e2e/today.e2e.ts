@@ -35,7 +35,7 @@ async function signUp(browser: WebdriverIO.Browser): Promise<void> {
   const code = await (await waitFor(browser, 'confirm-code')).getText();
   await standIn.control('/__test/telegram/confirm', {
     confirm_code: code,
-    telegram_id: '700263',
+    telegram_id: '7303',
     name: 'Today E2E',
   });
   // A stand-in left running by an earlier run already knows this user: the welcome and the
