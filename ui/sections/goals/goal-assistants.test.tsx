@@ -145,6 +145,14 @@ describe.skipIf(!storeReady)('goal assistants against the stand-in', { timeout: 
         offered,
       );
     }
+    // After the status actions, before "Связать".
+    const labels = within(await openPanel('Цель decade'))
+      .getAllByRole('button')
+      .map((b) => b.textContent);
+    const at = (label: string) => labels.indexOf(label);
+    expect(at('Проверить с ИИ')).toBe(at('Отказаться') + 1);
+    expect(at('Разбить на подцели')).toBe(at('Проверить с ИИ') + 1);
+    expect(at('Связать')).toBe(at('Разбить на подцели') + 1);
     // A paused goal keeps the check but is not split.
     const panel = await openPanel('Цель year');
     fireEvent.click(within(panel).getByRole('button', { name: 'На паузу' }));
