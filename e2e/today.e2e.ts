@@ -310,6 +310,8 @@ describe('Today in the real window', () => {
     const dialog = browser.$('[data-testid="weekly-review"]');
     await dialog.waitForDisplayed();
     await expect.poll(() => dialog.getText()).toContain('Задач сделано');
+    // The fields open once the week's stored answers are read.
+    await dialog.$('textarea').waitForEnabled();
     await dialog.$('textarea').setValue('Закрыл отчёт');
     await shots('weekly');
     await expectAccessible(browser, 'the weekly review');

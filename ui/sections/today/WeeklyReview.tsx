@@ -88,7 +88,9 @@ export function WeeklyReview({ onClose }: { onClose: () => void }) {
         <textarea
           {...props}
           rows={2}
-          value={answers[key]}
+          // Until the week's stored answers are in, typing would be overwritten by them.
+          disabled={loadedFor !== monday}
+          value={loadedFor === monday ? answers[key] : ''}
           onChange={(e) => setAnswers({ ...answers, [key]: e.target.value })}
         />
       )}

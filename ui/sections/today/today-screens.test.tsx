@@ -315,7 +315,7 @@ describe.skipIf(!storeReady)(
       const wins = () =>
         within(dialog).getByLabelText('Что получилось на этой неделе') as HTMLTextAreaElement;
       const shownMonday = () => within(dialog).getByTestId('weekly-span').textContent ?? '';
-      await within(dialog).findByText('Задач сделано');
+      await waitFor(() => expect(wins().disabled).toBe(false));
       fireEvent.change(wins(), { target: { value: 'Набрано, не сохранено' } });
 
       // "Остаться" keeps the week and the typed text.
