@@ -35,7 +35,7 @@ async function signUp(browser: WebdriverIO.Browser): Promise<void> {
   const code = await (await waitFor(browser, 'confirm-code')).getText();
   await standIn.control('/__test/telegram/confirm', {
     confirm_code: code,
-    telegram_id: '700263',
+    telegram_id: '7303',
     name: 'Today E2E',
   });
   // A stand-in left running by an earlier run already knows this user: the welcome and the
@@ -133,9 +133,13 @@ beforeAll(async () => {
     "INSERT OR IGNORE INTO calendars (id, name, color, created_at, updated_at) VALUES ('def-cal-personal', 'Личный', '#4338ca', ?, ?)",
     [at, at],
   );
-  // An event late in the evening, after anything the plan below could use.
+  // An event late in the evening, after anything the plan below could use; with a norm of one
+  // hour its 75 minutes overload the day.
   const start = new Date(`${today}T21:00:00`).toISOString();
-  const end = new Date(`${today}T21:45:00`).toISOString();
+  const end = new Date(`${today}T22:15:00`).toISOString();
+  await exec(
+    "INSERT INTO settings (key, value) VALUES ('calendar.day_overload_hours', '1') ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+  );
   await exec(
     "INSERT INTO calendar_events (id, calendar_id, title, start_utc, end_utc, goal_id, goal_weight, created_at, updated_at) VALUES ('e2e-ev1', 'def-cal-personal', 'Пробежка', ?, ?, 'e2e-g1', 2, ?, ?)",
     [start, end, at, at],
@@ -177,6 +181,12 @@ describe('Today in the real window', () => {
     expect(await browser.$('[data-testid="today-habits"]').getText()).toContain('Зарядка');
     expect(await browser.$('[data-testid="today-goals"]').getText()).toContain('Пробежать 50 км');
     expect(await browser.$('.today-grid').getText()).toContain('Последний вес: 71,5 кг');
+    // The overload line stands between the header and the cards.
+    const overload = browser.$('.today-head + [data-testid="today-overload"] + .today-grid');
+    await overload.waitForExist();
+    expect(await browser.$('[data-testid="today-overload"]').getText()).toBe(
+      'День перегружен на 15 мин. Запланировано 1 ч 15 мин событий со временем при норме 1 ч — что-то можно перенести или отменить.',
+    );
 
     await tasks.$('button[aria-label="Главное дело: Позвонить врачу"]').click();
     await expect
@@ -300,6 +310,8 @@ describe('Today in the real window', () => {
     const dialog = browser.$('[data-testid="weekly-review"]');
     await dialog.waitForDisplayed();
     await expect.poll(() => dialog.getText()).toContain('Задач сделано');
+    // The fields open once the week's stored answers are read.
+    await dialog.$('textarea').waitForEnabled();
     await dialog.$('textarea').setValue('Закрыл отчёт');
     await shots('weekly');
     await expectAccessible(browser, 'the weekly review');

@@ -37,6 +37,8 @@ export interface SectionEntry {
   globals?: readonly ComponentType[];
   /** Cards the section offers to Today; read by Today's page once it exists. */
   todayCards?: readonly ComponentType[];
+  /** Lines Today shows above its cards (the day's overload); hidden with the section. */
+  todayBanners?: readonly ComponentType[];
 }
 
 /** The entries in menu order; a repeated id or path is a programming error and throws. */

@@ -1,7 +1,7 @@
-// The calendar's card for Today: the day's events with their done boxes, the time for goals
-// and the overload banner, over the visible calendars.
+// The calendar's card for Today: the day's events with their done boxes and the time for goals,
+// over the visible calendars. The overload line stands above the cards (TodayOverloadBanner).
 
-import { dayStats, overloadMinutes, type Occurrence } from '@core/calendar';
+import { dayStats, type Occurrence } from '@core/calendar';
 import { formatDuration } from '@core/format/duration';
 import { showError } from '../../components/toasts';
 import { errorText } from '../../data/errors';
@@ -17,7 +17,6 @@ export function TodayCalendarCard() {
   const zone = useEffectiveTimeZone();
   const today = todayIn(zone);
   const data = useCalendarViewData('day', today, zone);
-  const hours = useSetting('calendar.day_overload_hours');
   const noGoal = useSetting('calendar.show_no_goal');
   const markDone = useCalendarMutation((v: { occurrence: Occurrence; done: boolean }) =>
     calendarRepository.setDone(v.occurrence, v.done),
@@ -31,20 +30,12 @@ export function TodayCalendarCard() {
     colorOf: (id) => calendars.find((c) => c.id === id)?.color ?? null,
   };
   const stats = dayStats(occurrences, today, zone, done);
-  const limit = hours.data ?? 8;
-  const over = overloadMinutes(stats.planned_min, limit);
   const units = { h: t('units.h'), min: t('units.min') };
   const time = (m: number) => formatDuration(m, units);
 
   return (
     <section className="cal-today-card" aria-labelledby="cal-today-title">
       <h2 id="cal-today-title">{t('calendar.todayEvents')}</h2>
-      {over > 0 ? (
-        <div className="cal-overload" role="status">
-          <strong>{t('calendar.overload.title', { time: time(over) })}</strong>{' '}
-          {t('calendar.overload.text', { planned: time(stats.planned_min), limit })}
-        </div>
-      ) : null}
       {occurrences.length === 0 ? (
         <p className="hint">{t('calendar.noEvents')}</p>
       ) : (

@@ -22,6 +22,7 @@ import { WriteTriggers } from '../../data/write-triggers';
 import { calendarRepository, db, settingsRepository } from '../../instances';
 import { CalendarPage } from './CalendarPage';
 import { TodayCalendarCard } from './TodayCalendarCard';
+import { TodayOverloadBanner } from './TodayOverloadBanner';
 
 const storeReady = await bridgeCliStoreReady();
 
@@ -246,6 +247,7 @@ describe.skipIf(!storeReady)('calendar screens through bridge-cli (needs the sto
     });
     render(
       <QueryClientProvider client={createQueryClient(new WriteTriggers())}>
+        <TodayOverloadBanner />
         <TodayCalendarCard />
       </QueryClientProvider>,
     );
@@ -253,6 +255,8 @@ describe.skipIf(!storeReady)('calendar screens through bridge-cli (needs the sto
     expect(banner.textContent).toBe(
       'День перегружен на 2 ч. Запланировано 3 ч событий со временем при норме 1 ч — что-то можно перенести или отменить.',
     );
+    // The line stands on its own, not inside the events card.
+    expect(banner.closest('section')).toBeNull();
     expect(screen.getByText('Запланировано: 3 ч')).toBeTruthy();
     expect(screen.getByText('Сегодня к целям: 0 мин (0%)')).toBeTruthy();
     fireEvent.click(screen.getByRole('checkbox', { name: 'Сделано: Переезд' }));

@@ -13,6 +13,9 @@ export const calendarSection: SectionEntry = {
   icon: 'M4 6h16v14H4zM4 10h16M8 3v4M16 3v4',
   page: lazy(() => import('./CalendarPage').then((m) => ({ default: m.CalendarPage }))),
   globals: [lazy(() => import('./ReminderLoop').then((m) => ({ default: m.ReminderLoop })))],
+  todayBanners: [
+    lazy(() => import('./TodayOverloadBanner').then((m) => ({ default: m.TodayOverloadBanner }))),
+  ],
   todayCards: [
     lazy(() => import('./TodayCalendarCard').then((m) => ({ default: m.TodayCalendarCard }))),
   ],

@@ -10,6 +10,7 @@ import { summaryEntry } from '@core/today';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
 import { showError, showToast } from '../../components/toasts';
+import { discardThen } from '../../components/unsaved';
 import { errorText } from '../../data/errors';
 import { useT } from '../../i18n';
 import { calendarRepository, diaryRepository, taskRepository } from '../../instances';
@@ -187,7 +188,11 @@ export function DaySummary({ onClose }: { onClose: () => void }) {
         </li>
       </ol>
       <div className="today-ritual-nav">
-        <button type="button" onClick={onClose} disabled={finish.isPending}>
+        <button
+          type="button"
+          onClick={() => (dirty ? discardThen(onClose) : onClose())}
+          disabled={finish.isPending}
+        >
           {t('common.close')}
         </button>
         <button

@@ -1,5 +1,6 @@
-// The start page: the date and the rituals' buttons, then every visible section's cards in the
-// day's order. The address may open a ritual at once (?plan=1, ?summary=1, ?review=week).
+// The start page: the date and the rituals' buttons, the visible sections' lines about the day
+// (overload), then their cards in the day's order. The address may open a ritual at once
+// (?plan=1, ?summary=1, ?review=week).
 
 import { Suspense, useCallback, useState } from 'react';
 import { useSearchParams } from 'react-router';
@@ -57,7 +58,8 @@ export function TodayPage() {
   const [planning, setPlanning] = useState(false);
 
   if (!hidden.isFetched) return null;
-  const sections = visibleSections(hidden.data)
+  const visible = visibleSections(hidden.data);
+  const sections = visible
     .filter((s) => (s.todayCards ?? []).length > 0)
     .sort((a, b) => rank(a.id) - rank(b.id));
   const calendarShown = sections.some((s) => s.id === 'calendar');
@@ -94,6 +96,13 @@ export function TodayPage() {
           </button>
         </div>
       </div>
+      {visible.flatMap((s) =>
+        (s.todayBanners ?? []).map((Banner, i) => (
+          <Suspense key={`${s.id}-banner-${i}`} fallback={null}>
+            <Banner />
+          </Suspense>
+        )),
+      )}
       <div className="today-grid">
         {sections.flatMap((s) =>
           (s.todayCards ?? []).map((Card, i) => (

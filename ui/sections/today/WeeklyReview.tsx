@@ -13,6 +13,7 @@ import type { WeightFigure } from '@core/today';
 import { FormField } from '../../components/FormField';
 import { Modal } from '../../components/Modal';
 import { showError, showToast } from '../../components/toasts';
+import { discardThen } from '../../components/unsaved';
 import { errorText } from '../../data/errors';
 import { weeklyKeys } from '../../data/query';
 import type { WeekAnswers } from '../../data/weekly-repository';
@@ -77,16 +78,19 @@ export function WeeklyReview({ onClose }: { onClose: () => void }) {
         [t('weekly.mood'), mood],
       ]
     : [];
-  const go = (step: number) => {
-    setMonday(addDays(monday, step * 7));
-  };
+  // Another week shows that week's stored answers: typed ones are dropped only when the person
+  // says so, the same question as closing the dialog asks.
+  const go = (step: number) => discardThen(() => setMonday(addDays(monday, step * 7)));
+  const close = () => (dirty ? discardThen(onClose) : onClose());
   const field = (key: keyof WeekAnswers, label: string, hint?: string) => (
     <FormField label={label} hint={hint}>
       {(props) => (
         <textarea
           {...props}
           rows={2}
-          value={answers[key]}
+          // Until the week's stored answers are in, typing would be overwritten by them.
+          disabled={loadedFor !== monday}
+          value={loadedFor === monday ? answers[key] : ''}
           onChange={(e) => setAnswers({ ...answers, [key]: e.target.value })}
         />
       )}
@@ -148,7 +152,7 @@ export function WeeklyReview({ onClose }: { onClose: () => void }) {
       {field('lessons', t('weekly.lessons'))}
       {field('focus', t('weekly.focus'), t('weekly.focusHint'))}
       <div className="today-ritual-nav">
-        <button type="button" onClick={onClose} disabled={save.isPending}>
+        <button type="button" onClick={close} disabled={save.isPending}>
           {t('common.close')}
         </button>
         <button

@@ -11,8 +11,10 @@ import {
 import { QueryClientProvider } from '@tanstack/react-query';
 import { MemoryRouter } from 'react-router';
 import { instantAt, mondayOf } from '@core/calendar';
+import { formatDayMonth } from '@core/format/date';
 import { addDays } from '@core/tasks';
 import { Toaster } from '../../components/toasts';
+import { UnsavedChangesDialog } from '../../components/unsaved';
 import { createQueryClient } from '../../data/query';
 import { effectiveZone, systemClock, todayIn } from '../../data/runtime';
 import {
@@ -22,7 +24,13 @@ import {
 } from '../../data/testing/bridge-cli-transport';
 import { WriteTriggers } from '../../data/write-triggers';
 import { I18nProvider } from '../../i18n';
-import { calendarRepository, db, settingsRepository, taskRepository } from '../../instances';
+import {
+  calendarRepository,
+  db,
+  settingsRepository,
+  taskRepository,
+  weeklyReviewRepository,
+} from '../../instances';
 import { TodayPage } from './TodayPage';
 
 const storeReady = await bridgeCliStoreReady();
@@ -74,6 +82,7 @@ describe.skipIf(!storeReady)(
             <MemoryRouter initialEntries={[route]}>
               <TodayPage />
             </MemoryRouter>
+            <UnsavedChangesDialog />
             <Toaster />
           </QueryClientProvider>
         </I18nProvider>,
@@ -139,6 +148,34 @@ describe.skipIf(!storeReady)(
       fireEvent.change(line, { target: { value: 'Позвонить маме' } });
       fireEvent.submit(line.closest('form')!);
       await within(inbox).findByRole('button', { name: 'Позвонить маме' });
+    });
+
+    it('the overload line stands between the header and the cards, and goes with the calendar', async () => {
+      const personal = await calendarRepository.ensureDefaultCalendar();
+      await settingsRepository.set('calendar.day_overload_hours', 2);
+      await calendarRepository.createEvent({
+        calendar_id: personal.id,
+        title: 'Конференция',
+        start_utc: new Date(instantAt(today, '09:00', zone)).toISOString(),
+        end_utc: new Date(instantAt(today, '12:30', zone)).toISOString(),
+        tz: zone,
+      });
+      renderPage();
+      const banner = await screen.findByTestId('today-overload');
+      expect(banner.textContent).toBe(
+        'День перегружен на 1 ч 30 мин. Запланировано 3 ч 30 мин событий со временем при норме 2 ч — что-то можно перенести или отменить.',
+      );
+      const grid = document.querySelector('.today-grid')!;
+      expect(grid.contains(banner)).toBe(false);
+      expect(banner.compareDocumentPosition(grid) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+      const head = document.querySelector('.today-head')!;
+      expect(head.compareDocumentPosition(banner) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+      cleanup();
+
+      await settingsRepository.set('ui.hidden_sections', ['calendar']);
+      renderPage();
+      await within(await screen.findByTestId('today-tasks')).findByText('На сегодня задач нет.');
+      expect(screen.queryByTestId('today-overload')).toBeNull();
     });
 
     it('the morning plan moves leftovers, stars a task and gives a task the start of a window', async () => {
@@ -261,6 +298,69 @@ describe.skipIf(!storeReady)(
         'SELECT week_start, wins, lessons FROM weekly_reviews',
       );
       expect(rows).toEqual([{ week_start: monday, wins: 'Второе', lessons: null }]);
+    });
+
+    it('another week or "Закрыть" drops typed answers only when the person says so', async () => {
+      vi.restoreAllMocks();
+      const monday = mondayOf(todayIn(zone));
+      const span = (m: string) =>
+        `${formatDayMonth(m, 'ru')} — ${formatDayMonth(addDays(m, 6), 'ru')}`;
+      await weeklyReviewRepository.save(addDays(monday, -7), {
+        wins: 'Прошлая неделя',
+        lessons: '',
+        focus: '',
+      });
+      renderPage('/?review=week');
+      const dialog = await screen.findByTestId('weekly-review');
+      const wins = () =>
+        within(dialog).getByLabelText('Что получилось на этой неделе') as HTMLTextAreaElement;
+      const shownMonday = () => within(dialog).getByTestId('weekly-span').textContent ?? '';
+      await waitFor(() => expect(wins().disabled).toBe(false));
+      fireEvent.change(wins(), { target: { value: 'Набрано, не сохранено' } });
+
+      // "Остаться" keeps the week and the typed text.
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Предыдущая неделя' }));
+      const ask = await screen.findByTestId('unsaved-dialog');
+      fireEvent.click(within(ask).getByRole('button', { name: 'Остаться' }));
+      await waitFor(() => expect(screen.queryByTestId('unsaved-dialog')).toBeNull());
+      expect(shownMonday()).toBe(span(monday));
+      expect(wins().value).toBe('Набрано, не сохранено');
+
+      // "Не сохранять" moves on and shows that week's stored answers.
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Предыдущая неделя' }));
+      fireEvent.click(await screen.findByTestId('unsaved-discard'));
+      await waitFor(() => expect(wins().value).toBe('Прошлая неделя'));
+      expect(shownMonday()).toBe(span(addDays(monday, -7)));
+
+      // Untouched answers switch weeks without a question.
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Следующая неделя' }));
+      await waitFor(() => expect(wins().value).toBe(''));
+      expect(screen.queryByTestId('unsaved-dialog')).toBeNull();
+      const [row] = await db.query<{ n: number }>('SELECT COUNT(*) AS n FROM weekly_reviews');
+      expect(row?.n).toBe(1);
+    });
+
+    it.each([
+      ['the weekly review', '/?review=week', 'weekly-review', 'Фокус на следующую неделю'],
+      ['the day summary', '/?summary=1', null, 'Одна фраза'],
+    ])('"Закрыть" in %s asks before dropping what was typed', async (_n, route, id, label) => {
+      vi.restoreAllMocks();
+      renderPage(route);
+      const dialog = id
+        ? await screen.findByTestId(id)
+        : await screen.findByRole('dialog', { name: 'Итоги дня' });
+      const field = (await within(dialog).findByLabelText(label)) as HTMLTextAreaElement;
+      await waitFor(() => expect(field.disabled).toBe(false));
+      fireEvent.change(field, { target: { value: 'Важная мысль' } });
+      // The button under the answers, not the × of the heading.
+      fireEvent.click(within(dialog).getAllByRole('button', { name: 'Закрыть' }).at(-1)!);
+      const ask = await screen.findByTestId('unsaved-dialog');
+      fireEvent.click(within(ask).getByRole('button', { name: 'Остаться' }));
+      await waitFor(() => expect(screen.queryByTestId('unsaved-dialog')).toBeNull());
+      expect(field.value).toBe('Важная мысль');
+      fireEvent.click(within(dialog).getAllByRole('button', { name: 'Закрыть' }).at(-1)!);
+      fireEvent.click(await screen.findByTestId('unsaved-discard'));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     });
   },
 );

@@ -165,6 +165,50 @@ describe('minutesPerGoal', () => {
     expect(Object.fromEntries(minutes)).toEqual({ month: 60 });
   });
 
+  // The panel's month is the 31 days from local midnight of the first, so a shorter month takes
+  // in the first days of the next; the ends are local midnights even across a clock change.
+  it.each([
+    [
+      'February of a leap year',
+      '2024-02-10',
+      'Europe/Warsaw',
+      '2024-01-31T23:00',
+      '2024-03-02T23:00',
+    ],
+    [
+      'February of a common year',
+      '2026-02-28',
+      'Europe/Warsaw',
+      '2026-01-31T23:00',
+      '2026-03-03T23:00',
+    ],
+    [
+      'March, into summer time',
+      '2026-03-31',
+      'Europe/Warsaw',
+      '2026-02-28T23:00',
+      '2026-03-31T22:00',
+    ],
+    [
+      'October, out of summer time',
+      '2026-10-01',
+      'Europe/Warsaw',
+      '2026-09-30T22:00',
+      '2026-10-31T23:00',
+    ],
+    [
+      'a 30-day month west of UTC',
+      '2026-04-30',
+      'America/New_York',
+      '2026-04-01T04:00',
+      '2026-05-02T04:00',
+    ],
+    ['December, into the next year', '2026-12-14', 'UTC', '2026-12-01T00:00', '2027-01-01T00:00'],
+  ])('the panel month of %s', (_name, today, zone, from, to) => {
+    const { month } = goalPanelPeriods(today, zone);
+    expect(month.map((t) => new Date(t).toISOString().slice(0, 16))).toEqual([from, to]);
+  });
+
   it('the panel periods: Monday to Sunday, and 31 days from the first of the month', () => {
     const p = goalPanelPeriods('2025-02-12', 'Europe/Warsaw');
     expect(p.week.map((t) => new Date(t).toISOString())).toEqual([
