@@ -13,18 +13,14 @@ import { existsSync } from 'node:fs';
 import { afterAll, bench, describe } from 'vitest';
 import { appBinary, openApp, type AppSession } from '../e2e/driver';
 import { hostValue, StandIn, waitFor, waitGone } from '../e2e/support';
+import { median, sayer } from './interleaved';
 import { bridgeCliBuilt, createSampleVault } from './sample-vault/generate';
 
 const ROUNDS = Number(process.env.TODAY_PAINT_ROUNDS ?? 7);
 const SCALE = Number(process.env.SAMPLE_BENCH_SCALE ?? 1);
 const TELEGRAM_ID = '7303';
 
-const say = (line: string) => process.stderr.write(`today paint: ${line}\n`);
-
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)]!;
-}
+const say = sayer('today paint');
 
 /** The machine's local date, which the window takes as today. */
 function localToday(): string {
