@@ -5,7 +5,14 @@
 // of each screen, axe in both palettes.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { expectAccessible, StandIn, hostValue, screenshot, waitFor, waitGone } from './support';
+import {
+  expectAccessible,
+  StandIn,
+  hostValue,
+  screenshot,
+  signUpAs,
+  waitGone,
+} from './support';
 
 const standIn = new StandIn('today');
 let app: AppSession | null = null;
@@ -27,42 +34,13 @@ async function shots(name: string): Promise<void> {
   await setTheme('light');
 }
 
-async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await waitFor(browser, 'sign-in');
-  await browser.$('input[name="age18"]').click();
-  await browser.$('input[name="terms"]').click();
-  await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await waitFor(browser, 'confirm-code')).getText();
-  await standIn.control('/__test/telegram/confirm', {
-    confirm_code: code,
-    telegram_id: '7303',
+function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  return signUpAs(browser, standIn, {
+    telegramId: '7303',
     name: 'Today E2E',
+    age: '34',
+    weight: '70',
   });
-  // A stand-in left running by an earlier run already knows this user: the welcome and the
-  // first-run questions may be skipped then.
-  const shown = async () => {
-    for (const id of ['bot-welcome', 'onboarding', 'page-title']) {
-      if (await browser.$(`[data-testid="${id}"]`).isDisplayed()) return id;
-    }
-    return null;
-  };
-  await browser.waitUntil(async () => (await shown()) !== null, { timeout: 20_000 });
-  if ((await shown()) === 'bot-welcome') {
-    await browser.$('[data-testid="bot-welcome"] button.primary').click();
-  }
-  await browser.waitUntil(
-    async () => ['onboarding', 'page-title'].includes((await shown()) ?? ''),
-    {
-      timeout: 20_000,
-    },
-  );
-  if ((await shown()) === 'onboarding') {
-    await browser.$('input[name="age"]').setValue('34');
-    await browser.$('input[name="weight"]').setValue('70');
-    await browser.$('[data-testid="onboarding-next"]').click();
-    await browser.$('[data-testid="onboarding-finish"]').click();
-  }
-  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 type Row = Record<string, unknown>;
