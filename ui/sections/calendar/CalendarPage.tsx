@@ -353,7 +353,7 @@ export function CalendarPage() {
             {body}
             <p className="hint cal-keys">{t('calendar.keysHint')}</p>
           </div>
-          <aside className="cal-side">
+          <aside className="cal-side" aria-label={t('calendar.calendars.title')}>
             <CalendarsPanel calendars={calendars} />
             {buildConfig.googleClientId ? <GcalCalendarCard service={gcalService} /> : null}
           </aside>
