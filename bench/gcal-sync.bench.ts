@@ -152,7 +152,7 @@ describe.skipIf(!ready)(`first full pull of ${EVENTS} Google events`, async () =
       );
       say(
         `pull: ${Math.round(pullMs)} ms for ${totals?.pulled ?? 0} items → ${rows.length} rows ` +
-          `(${Math.round(listingMs)} ms of it waiting for the listing pages); ` +
+          `(listing requests ${Math.round(listingMs)} ms, the next page's while one is written); ` +
           `peak heap growth ${mb(peak - base)} (one page of ${PAGE} items ≈ ${mb(pageBytes)} of JSON)`,
       );
     },

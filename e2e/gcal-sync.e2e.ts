@@ -1,7 +1,8 @@
 // Google Calendar two-way sync in the real window: the account card connects through the
 // stand-in's consent page (the host's loopback listener gets the redirect from a small curl-based
 // "browser"), a consent left unanswered is cancelled, a Google event shows in the week view, and a
-// local edit of it reaches the stand-in.
+// local edit of it reaches the stand-in; beside the calendar the link's card shows a send Google
+// refused, the event editor tells why, and a run by hand sends it.
 import { chmodSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -22,7 +23,7 @@ const control = (path: string, body?: unknown) => standIn.control(path, body);
 // A Google account of this run's own, so a stand-in that outlived an earlier run changes nothing.
 const RUN = Date.now().toString(36);
 const GOOGLE = {
-  sub: `gcal-e2e-700266-${RUN}`,
+  sub: `gcal-e2e-7302-${RUN}`,
   email: `gcal-e2e-${RUN}@example.org`,
   name: 'Календарь E2E',
 };
@@ -110,7 +111,7 @@ async function signUp(browser: WebdriverIO.Browser): Promise<void> {
   const code = await (await waitFor(browser, 'confirm-code')).getText();
   await control('/__test/telegram/confirm', {
     confirm_code: code,
-    telegram_id: '700266',
+    telegram_id: '7302',
     name: 'Google Calendar E2E',
   });
   // A stand-in that saw this Telegram user before skips the welcome and the first-run questions.
@@ -155,10 +156,14 @@ async function googleSide(): Promise<GoogleSide> {
 }
 
 const card = (browser: WebdriverIO.Browser) => browser.$('[data-testid="gcal-card"]');
+const sideCard = (browser: WebdriverIO.Browser) => browser.$('[data-testid="gcal-side"]');
 
 async function openAccount(browser: WebdriverIO.Browser): Promise<void> {
   await browser.$('[data-testid="nav-account"]').click();
-  await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Кабинет');
+  // The page is loaded on first use: on a busy machine that takes more than a second.
+  await expect
+    .poll(() => browser.$('[data-testid="page-title"]').getText(), { timeout: 10_000 })
+    .toBe('Кабинет');
   await card(browser).scrollIntoView();
 }
 
@@ -269,4 +274,74 @@ describe('Google Calendar sync in the real window', () => {
       });
     await expect.poll(sent).toEqual([{ gsync_dirty: 0, gsync_error: null }]);
   }, 150_000);
+
+  it('beside the calendar: a send Google refused, its reason in the editor, and a run by hand', async () => {
+    const browser = app!.browser;
+    const primary = (await googleSide()).calendars.find((c) => c.primary)!.id;
+    const side = sideCard(browser);
+    await side.scrollIntoView();
+    expect(await side.getText()).toContain('Подключено');
+    expect(await side.$('[data-testid="gcal-last-sync"]').getText()).not.toContain('ещё не было');
+    // (the driver reads the resolved address of a link)
+    expect(await side.$('a=Календари и отключение — в Кабинете').getAttribute('href')).toMatch(
+      /#\/account$/,
+    );
+    await expectAccessible(browser, 'the calendar page with the Google Calendar card');
+    await shots(browser, 'gcal-calendar-card');
+
+    // Google refuses the next send of this event once.
+    const googleId = (
+      (await hostValue(browser, 'db_query', {
+        sql: "SELECT google_id FROM calendar_events WHERE id LIKE 'g:%'",
+        params: [],
+      })) as { google_id: string }[]
+    )[0]!.google_id;
+    await control('/__test/faults', {
+      path: `/google/calendar/v3/calendars/${encodeURIComponent(primary)}/events/${googleId}`,
+      status: 500,
+    });
+    const { date } = today();
+    const chip = (text: string) =>
+      browser.$(`.cal-day-col[data-date="${date}"]`).$(`.cal-event*=${text}`);
+    await chip('Созвон перенесён').click();
+    const dialog = browser.$('[data-testid="cal-editor"]');
+    await dialog.waitForDisplayed();
+    const title = dialog.$('input[name="title"]');
+    await title.clearValue();
+    await title.setValue('Созвон в пятницу');
+    await dialog.$('button=Сохранить').click();
+    await waitGone(browser, '[data-testid="cal-editor"]');
+
+    // The job's run after the write meets the refusal; the card lists it.
+    const errors = side.$('[data-testid="gcal-push-errors"]');
+    await errors.waitForDisplayed({ timeout: 30_000 });
+    expect(await errors.getText()).toBe('Созвон в пятницу: HTTP 500');
+
+    await chip('Созвон в пятницу').click();
+    await dialog.waitForDisplayed();
+    const reason = dialog.$('[data-testid="cal-gsync-error"]');
+    await reason.waitForDisplayed({ timeout: 10_000 });
+    expect(await reason.getText()).toContain('Не отправлено в Google: HTTP 500');
+    await expectAccessible(browser, 'the event editor with a refused send');
+    await shots(browser, 'gcal-editor-error');
+    await dialog.$('button=Отмена').click();
+    await waitGone(browser, '[data-testid="cal-editor"]');
+
+    await side.$('[data-testid="gcal-sync"]').click();
+    await expect
+      .poll(
+        async () =>
+          (await googleSide()).events[primary]
+            ?.filter((e) => e.status !== 'cancelled')
+            .map((e) => e.summary),
+        { timeout: 20_000, interval: 500 },
+      )
+      .toEqual(['Созвон в пятницу']);
+    await errors.waitForExist({ reverse: true, timeout: 10_000 });
+    await chip('Созвон в пятницу').click();
+    await dialog.waitForDisplayed();
+    expect(await dialog.$('[data-testid="cal-gsync-error"]').isExisting()).toBe(false);
+    await dialog.$('button=Отмена').click();
+    await waitGone(browser, '[data-testid="cal-editor"]');
+  }, 120_000);
 });

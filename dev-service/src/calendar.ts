@@ -275,6 +275,32 @@ function endsAfter(e: GcalEvent, min: number): boolean {
   return !(t < min);
 }
 
+// The last listing of each account, for the pages that follow its first: every change of an
+// event moves `next_seq`, so an unchanged key means the same list, and a calendar of thousands
+// of events is not filtered and sorted again for each of its pages.
+const listings = new WeakMap<GcalAccount, { key: string; list: GcalEvent[] }>();
+
+function listing(
+  acc: GcalAccount,
+  calId: string,
+  q: URLSearchParams,
+  keep: (e: GcalEvent) => boolean,
+): GcalEvent[] {
+  const key = JSON.stringify([
+    calId,
+    q.get('syncToken'),
+    q.get('timeMin'),
+    q.get('showDeleted'),
+    acc.next_seq,
+    acc.tokens_valid_from,
+  ]);
+  const known = listings.get(acc);
+  if (known?.key === key) return known.list;
+  const list = (acc.events[calId] ?? []).filter(keep).sort((a, b) => a.seq - b.seq);
+  listings.set(acc, { key, list });
+  return list;
+}
+
 type Handler = (ctx: Ctx) => unknown;
 const g =
   (h: Handler): Handler =>
@@ -340,7 +366,6 @@ export function calendarRoutes(svc: Service): Route[] {
         const calId = ctx.params[0] ?? '';
         calendarOf(acc, calId, false);
         const q = ctx.url.searchParams;
-        const all = [...(acc.events[calId] ?? [])].sort((a, b) => a.seq - b.seq);
         let list: GcalEvent[];
         const syncToken = q.get('syncToken');
         if (syncToken !== null) {
@@ -364,13 +389,18 @@ export function calendarRoutes(svc: Service): Route[] {
             );
           }
           // Incremental listings always carry deletions.
-          list = all.filter((e) => e.seq > seq);
+          list = listing(acc, calId, q, (e) => e.seq > seq);
         } else {
           const timeMin = q.get('timeMin');
           const min = timeMin === null ? -Infinity : Date.parse(timeMin);
           if (Number.isNaN(min)) throw new GoogleError(400, 'Bad Request', 'badRequest');
           const showDeleted = q.get('showDeleted') === 'true';
-          list = all.filter((e) => (showDeleted || e.status !== 'cancelled') && endsAfter(e, min));
+          list = listing(
+            acc,
+            calId,
+            q,
+            (e) => (showDeleted || e.status !== 'cancelled') && endsAfter(e, min),
+          );
         }
         const { page, next } = pageOf(list, ctx, 250, 2500);
         return {

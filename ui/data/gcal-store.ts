@@ -97,13 +97,49 @@ const CREATE_COLUMNS = [
   'created_at',
   'updated_at',
 ];
-const CREATE_SQL =
-  `INSERT INTO calendar_events (${CREATE_COLUMNS.join(', ')}) ` +
-  `VALUES (${placeholders(CREATE_COLUMNS.length)}) ON CONFLICT(id) DO UPDATE SET ` +
+const CREATE_UPSERT =
+  ' ON CONFLICT(id) DO UPDATE SET ' +
   CREATE_COLUMNS.filter((c) => c !== 'id' && c !== 'created_at')
     .map((c) => `${c} = excluded.${c}`)
     .join(', ') +
   ', deleted_at = NULL, gsync_error = NULL';
+const createSql = (rows: number) =>
+  `INSERT INTO calendar_events (${CREATE_COLUMNS.join(', ')}) VALUES ` +
+  Array.from({ length: rows }, () => `(${placeholders(CREATE_COLUMNS.length)})`).join(', ') +
+  CREATE_UPSERT;
+const CREATE_SQL = createSql(1);
+
+// Rows per INSERT when a page's new rows are written together: the host prepares every
+// statement anew, so one statement for many rows saves most of the work; the bound parameters
+// stay far below SQLite's limit.
+const CREATE_ROWS_PER_STATEMENT = Math.floor(8000 / CREATE_COLUMNS.length);
+
+/** Runs of single-row creates joined into multi-row INSERTs; other statements keep their place. */
+function joinCreates(statements: readonly Statement[]): Statement[] {
+  const out: Statement[] = [];
+  let run: Statement[] = [];
+  const close = () => {
+    for (let i = 0; i < run.length; i += CREATE_ROWS_PER_STATEMENT) {
+      const part = run.slice(i, i + CREATE_ROWS_PER_STATEMENT);
+      out.push(
+        part.length === 1
+          ? part[0]!
+          : { sql: createSql(part.length), params: part.flatMap((p) => p.params ?? []) },
+      );
+    }
+    run = [];
+  };
+  for (const statement of statements) {
+    if (statement.sql === CREATE_SQL) {
+      run.push(statement);
+      continue;
+    }
+    close();
+    out.push(statement);
+  }
+  close();
+  return out;
+}
 
 // Where the exdates go among the create statement's parameters (after id and calendar).
 const CREATE_EXDATES_PARAM = 2 + REMOTE_COLUMNS.indexOf('exdates');
@@ -151,19 +187,25 @@ function setExdatesStatement(id: string, exdates: readonly string[]): Statement 
 export class GcalPageView {
   private readonly rows = new Map<string, CalendarEvent>();
   private statements: Statement[] = [];
-  // The page's last statement that writes a row's exdates, while no other write of the row
-  // followed: a series' exception list then changes in place instead of by one more UPDATE.
+  // The page's create of a row, while no other write of the row followed: a series' exception
+  // list then changes in place instead of by one more UPDATE.
   private readonly exdatesAt = new Map<string, { params: SqlParam[]; index: number }>();
+  // Exception lists of rows not created in this page, written after the page's other statements
+  // (an UPDATE of one column of one row commutes with writes of other rows); a later write of
+  // the whole row drops its entry, since that write carries the list itself.
+  private readonly exdatesLater = new Map<string, readonly string[]>();
 
   constructor(rows: readonly CalendarEvent[]) {
     for (const r of rows) this.rows.set(r.id, r);
   }
 
-  /** The statements so far; the view starts a new list. */
+  /** The statements so far, new rows joined into few INSERTs; the view starts a new list. */
   take(): Statement[] {
-    const out = this.statements;
+    const out = joinCreates(this.statements);
+    for (const [id, exdates] of this.exdatesLater) out.push(setExdatesStatement(id, exdates));
     this.statements = [];
     this.exdatesAt.clear();
+    this.exdatesLater.clear();
     return out;
   }
 
@@ -210,6 +252,7 @@ export class GcalPageView {
     }
     this.statements.push(writeRemoteStatement(id, fields, link, now));
     this.exdatesAt.delete(id);
+    this.exdatesLater.delete(id);
     return Promise.resolve();
   }
 
@@ -233,6 +276,7 @@ export class GcalPageView {
     });
     const statement = createRemoteStatement(row, now);
     this.statements.push(statement);
+    this.exdatesLater.delete(row.id);
     this.exdatesAt.set(row.id, {
       params: statement.params as SqlParam[],
       index: CREATE_EXDATES_PARAM,
@@ -259,13 +303,8 @@ export class GcalPageView {
     const row = this.rows.get(id);
     if (row) row.exdates = [...exdates];
     const at = this.exdatesAt.get(id);
-    if (at) {
-      at.params[at.index] = JSON.stringify(exdates);
-      return Promise.resolve();
-    }
-    const statement = setExdatesStatement(id, exdates);
-    this.statements.push(statement);
-    this.exdatesAt.set(id, { params: statement.params as SqlParam[], index: 0 });
+    if (at) at.params[at.index] = JSON.stringify(exdates);
+    else this.exdatesLater.set(id, [...exdates]);
     return Promise.resolve();
   }
 }

@@ -232,7 +232,7 @@ const EXPECTED: Record<string, string> = {
     'calendars.color calendars.show calendars.rename calendars.created calendars.saved ' +
     'calendars.google contribution.title contribution.today contribution.direct ' +
     'contribution.planned contribution.done contribution.empty todayEvents goalMinutes ' +
-    'notification notificationNow',
+    'notification notificationNow gsyncError gsyncRetry',
   support:
     'chat.inputPh chat.enterHint chat.starters chat.s1 chat.s2 chat.s3 chat.privacyShort ' +
     'chat.more chat.back chat.title chat.hint chat.label chat.placeholder chat.send ' +
@@ -273,7 +273,7 @@ const EXPECTED: Record<string, string> = {
     'calendar.showNoGoal calendar.overload gcal.title gcal.text gcal.connect ' +
     'gcal.connecting gcal.connected gcal.syncNow gcal.syncing gcal.lastSync gcal.never ' +
     'gcal.calendars gcal.primary gcal.disconnect gcal.disconnectConfirm gcal.disconnected ' +
-    'gcal.revoked gcal.notConfigured gcal.done gcal.errors gcal.failed gcal.hint',
+    'gcal.revoked gcal.notConfigured gcal.done gcal.errors gcal.failed gcal.hint gcal.manage',
   vault:
     'title text createTitle createText remember open create opening otherAccount ' + 'noServerKey',
   devsync:
@@ -357,7 +357,7 @@ describe('dictionaries', () => {
   });
 
   it('Russian holds exactly the expected groups, each with the expected keys in order', () => {
-    expect(expectedKeys).toHaveLength(1743);
+    expect(expectedKeys).toHaveLength(1746);
     expect(Object.keys(ru).sort()).toEqual(Object.keys(EXPECTED).sort());
     for (const [group, keys] of Object.entries(EXPECTED)) {
       expect(flatten(ru[group as keyof typeof ru]).map(([key]) => key)).toEqual(keys.split(' '));

@@ -24,14 +24,17 @@ import type { EventInput } from '../../data/calendar-repository';
 import { errorText } from '../../data/errors';
 import { todayIn } from '../../data/runtime';
 import { useI18n } from '../../i18n';
+import { buildConfig } from '../../config';
 import {
   calendarRepository,
+  gcalService,
   goalRepository,
   useEffectiveTimeZone,
   useSetSetting,
   useSetting,
 } from '../../instances';
 import { PageFrame } from '../../shell/PageFrame';
+import { GcalCalendarCard } from '../account/gcal/GcalCalendarCard';
 import { goalsQueryKey } from '../goals/goals-hooks';
 import { AgendaList } from './AgendaList';
 import { CalendarsPanel } from './CalendarsPanel';
@@ -158,7 +161,11 @@ export function CalendarPage() {
     setEditing({
       occurrence,
       request: {
-        existing: { done: look.isDone(occurrence), onDone: (d) => setDone(occurrence, d) },
+        existing: {
+          done: look.isDone(occurrence),
+          onDone: (d) => setDone(occurrence, d),
+          syncError: occurrence.event.gsync_error,
+        },
         draft: occurrenceToDraft(occurrence, zone),
       },
     });
@@ -346,9 +353,9 @@ export function CalendarPage() {
             {body}
             <p className="hint cal-keys">{t('calendar.keysHint')}</p>
           </div>
-          <aside className="cal-side">
+          <aside className="cal-side" aria-label={t('calendar.calendars.title')}>
             <CalendarsPanel calendars={calendars} />
-            {/* The Google Calendar link's card goes here. */}
+            {buildConfig.googleClientId ? <GcalCalendarCard service={gcalService} /> : null}
           </aside>
         </div>
         {editing ? (

@@ -32,7 +32,12 @@ import { TimeField } from './TimeField';
 
 export interface EditorRequest {
   /** An existing occurrence's key fields, or null for a new event. */
-  existing: { done: boolean; onDone: (done: boolean) => void } | null;
+  existing: {
+    done: boolean;
+    onDone: (done: boolean) => void;
+    /** Why the last send of this event to Google failed; it is sent again on the next run. */
+    syncError?: string | null;
+  } | null;
   draft: EventDraft;
 }
 
@@ -118,6 +123,14 @@ export function EventEditor({
       testId="cal-editor"
     >
       <form className="cal-form" onSubmit={submit} noValidate>
+        {request.existing?.syncError ? (
+          <div className="cal-gsync-error" data-testid="cal-gsync-error">
+            <p className="error-text">
+              {t('calendar.gsyncError', { error: request.existing.syncError })}
+            </p>
+            <p className="muted">{t('calendar.gsyncRetry')}</p>
+          </div>
+        ) : null}
         <FormField label={t('calendar.fields.title')} error={error('title')}>
           {(control) => (
             <input

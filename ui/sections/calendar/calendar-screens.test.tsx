@@ -11,6 +11,7 @@ import {
 import { QueryClientProvider } from '@tanstack/react-query';
 import { addDays, instantAt, isoWeekday, mondayOf, WEEKDAY_CODES } from '@core/calendar';
 import { Toaster } from '../../components/toasts';
+import { GcalStore } from '../../data/gcal-store';
 import { createQueryClient } from '../../data/query';
 import { effectiveZone, todayIn } from '../../data/runtime';
 import {
@@ -231,6 +232,41 @@ describe.skipIf(!storeReady)('calendar screens through bridge-cli (needs the sto
       [personal.id],
     );
     expect(stored[0]?.visible).toBe(0);
+  });
+
+  it('the editor tells which event Google refused and why; others show nothing of it', async () => {
+    const personal = await calendarRepository.ensureDefaultCalendar();
+    const today = todayIn();
+    const refused = 'Google вернул ошибку: Forbidden';
+    for (const title of ['Отчёт', 'Бег']) {
+      const event = await calendarRepository.createEvent({
+        calendar_id: personal.id,
+        title,
+        start_date: today,
+        end_date: addDays(today, 1),
+      });
+      if (title === 'Отчёт') await new GcalStore(db).markPushError(event.id, refused);
+    }
+    await settingsRepository.set('calendar.view', 'agenda');
+    renderPage();
+    const cases = [
+      { title: 'Отчёт', shown: `Не отправлено в Google: ${refused}` },
+      { title: 'Бег', shown: null },
+    ];
+    for (const { title, shown } of cases) {
+      fireEvent.click(await screen.findByRole('button', { name: new RegExp(title) }));
+      const dialog = editor();
+      const note = within(dialog).queryByTestId('cal-gsync-error');
+      if (shown) {
+        expect(note?.textContent).toBe(
+          `${shown}Изменение сохранено здесь и уйдёт в Google при следующей синхронизации.`,
+        );
+      } else {
+        expect(note).toBeNull();
+      }
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Отмена' }));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    }
   });
 
   it('Today’s card: the day’s events, their done box, time for goals and the overload banner', async () => {

@@ -190,7 +190,10 @@ export class GcalService {
         lastResult: { ...totals, errors: totals.errors.slice(0, SHOWN_PUSH_ERRORS) },
         lastError: null,
       });
-      if (totals.pulled > 0 || totals.pushed > 0) this.opts.invalidate?.('calendar');
+      // A refused push changed its event too (the error the editor shows).
+      if (totals.pulled > 0 || totals.pushed > 0 || totals.errors.length > 0) {
+        this.opts.invalidate?.('calendar');
+      }
       return totals;
     } catch (e) {
       this.update({ lastError: errorText(e) });

@@ -15,7 +15,7 @@ import {
   type TestVault,
 } from '../../data/testing/bridge-cli-transport';
 import { GcalStore } from '../../data/gcal-store';
-import { HttpCalendarApi, type CalendarApi, type ListFrom } from './calendar-api';
+import { HttpCalendarApi, type CalendarApi, type EventsPage, type ListFrom } from './calendar-api';
 import { GoogleCalendarSync } from './google-calendar-sync';
 import { GcalService } from './gcal-service';
 import {
@@ -392,24 +392,27 @@ describe.skipIf(!storeReady)(
         ...at9(2, 2),
       };
       const single: GoogleEvent = { id: 'one', etag: '"3"', summary: 'Обед', ...at9(3) };
-      const pages = [
-        { items: [moved, single], nextPageToken: 'p2' },
-        { items: [series], nextSyncToken: 'token-1' },
-      ];
+      const late: GoogleEvent = { id: 'two', etag: '"4"', summary: 'Ужин', ...at9(4) };
+      const pages: Record<string, EventsPage> = {
+        first: { items: [moved, single], nextPageToken: 'p2' },
+        p2: { items: [series], nextPageToken: 'p3' },
+        p3: { items: [late], nextSyncToken: 'token-1' },
+      };
       let written = -1;
       const api: CalendarApi = {
         calendarList: () => Promise.resolve([]),
         listEvents: async (_id, _from, page) => {
-          // The first page is in the vault before the second is asked for.
-          if (page === 'p2') written = (await rows('SELECT id FROM calendar_events')).length;
-          return page === 'p2' ? pages[1]! : pages[0]!;
+          // The next page is asked for while one is written, never further ahead: the first
+          // page is in the vault before the third is asked for.
+          if (page === 'p3') written = (await rows('SELECT id FROM calendar_events')).length;
+          return pages[page ?? 'first']!;
         },
         insert: () => Promise.reject(new Error('no sends here')),
         patch: () => Promise.reject(new Error('no sends here')),
         remove: () => Promise.reject(new Error('no sends here')),
       };
       const sync = new GoogleCalendarSync({ store, api, zone: ZONE });
-      expect(await sync.pull(cal!)).toBe(3);
+      expect(await sync.pull(cal!)).toBe(4);
       expect(written).toBe(1);
       const parent = await event('g:cal-x:ser1');
       expect(JSON.parse(String(parent?.exdates))).toEqual([key9(2)]);
@@ -628,11 +631,14 @@ describe.skipIf(!storeReady)(
         status: 500,
       });
 
+      g.invalidated.length = 0;
       expect(await g.svc.syncNow()).toEqual({
         pulled: 0,
         pushed: 0,
         errors: ['A новое: HTTP 500'],
       });
+      // Nothing moved, but the event now carries its error: the calendar's queries reload.
+      expect(g.invalidated).toEqual(['calendar', 'gcal']);
       expect(await event(local.id)).toMatchObject({ gsync_dirty: 1, gsync_error: 'HTTP 500' });
       expect(g.svc.getStatus().lastResult?.errors).toEqual(['A новое: HTTP 500']);
       expect((await g.googleEvent(a.id))?.summary).toBe('A');

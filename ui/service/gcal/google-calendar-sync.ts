@@ -26,7 +26,7 @@ export type RemoteView = Pick<
   | 'silentDelete'
   | 'setExdates'
 >;
-import { isGoogleStatus, type CalendarApi, type ListFrom } from './calendar-api';
+import { isGoogleStatus, type CalendarApi, type EventsPage, type ListFrom } from './calendar-api';
 
 export interface SyncTotals {
   pulled: number;
@@ -131,11 +131,14 @@ export class GoogleCalendarSync {
     let changed = 0;
     // Overrides whose series has not arrived yet: applied after the last page.
     let waiting: GoogleEvent[] = [];
+    // The next page is asked for while this one is written (two pages in memory at most).
+    let next: Promise<EventsPage> | null = null;
     for (;;) {
-      let page;
+      let page: EventsPage;
       try {
-        page = await this.api.listEvents(googleId, from, pageToken);
+        page = await (next ?? this.api.listEvents(googleId, from, pageToken));
       } catch (e) {
+        next = null;
         // The token expired in Google (also between pages): list from scratch.
         if (!('syncToken' in from) || !isGoogleStatus(e, 410)) throw e;
         from = full;
@@ -144,10 +147,13 @@ export class GoogleCalendarSync {
         waiting = [];
         continue;
       }
-      changed += await this.applyPage(cal, page.items ?? [], waiting);
       if (page.nextSyncToken) syncToken = page.nextSyncToken;
       pageToken = page.nextPageToken;
-      if (!pageToken) break;
+      next = pageToken ? this.api.listEvents(googleId, from, pageToken) : null;
+      // Its failure is met when it is awaited, or not at all when this page fails to apply.
+      next?.catch(() => undefined);
+      changed += await this.applyPage(cal, page.items ?? [], waiting);
+      if (!next) break;
     }
     for (let i = 0; i < waiting.length; i += PAGE_SIZE) {
       changed += await this.applyPage(cal, waiting.slice(i, i + PAGE_SIZE), null);

@@ -1,12 +1,15 @@
 // Account page card "Google Календарь": connect (and cancel a consent still waiting), the
 // calendars to sync, the last sync and its errors, a manual run, and disconnect.
 
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { Modal } from '../../../components/Modal';
 import { showToast } from '../../../components/toasts';
 import { errorText } from '../../../data/errors';
 import { useI18n } from '../../../i18n';
 import type { GcalService } from '../../../service/gcal';
+import { GcalConnect } from './GcalConnect';
+import { GcalSyncButton } from './GcalSyncButton';
+import { GcalSyncState } from './GcalSyncState';
 import { useGcalStatus, useGoogleCalendars, useSetCalendarEnabled } from './gcal-hooks';
 
 export interface GcalCardProps {
@@ -18,28 +21,6 @@ export interface GcalCardProps {
 export function GcalCard({ service, configured }: GcalCardProps) {
   const { t } = useI18n();
   const status = useGcalStatus(service);
-  const [failure, setFailure] = useState<string | null>(null);
-  // Set by "Отмена": the consent's failure that follows is the user's own doing, not reported.
-  const cancelled = useRef(false);
-
-  const connect = async () => {
-    setFailure(null);
-    cancelled.current = false;
-    try {
-      await service.connect();
-    } catch (e) {
-      if (!cancelled.current) setFailure(errorText(e));
-    }
-  };
-  const cancel = async () => {
-    cancelled.current = true;
-    try {
-      await service.cancelConnect();
-    } catch (e) {
-      setFailure(errorText(e));
-    }
-  };
-
   return (
     <section className="card gcal-card" data-testid="gcal-card" aria-busy={status.syncing}>
       <h2 className="card-title">{t('account.gcal.title')}</h2>
@@ -49,59 +30,19 @@ export function GcalCard({ service, configured }: GcalCardProps) {
       ) : status.connected ? (
         <ConnectedView service={service} />
       ) : (
-        <>
-          {status.revoked ? (
-            <p className="error-text" role="alert">
-              {t('account.gcal.revoked')}
-            </p>
-          ) : null}
-          <div className="actions row">
-            <button
-              type="button"
-              className="primary"
-              disabled={status.connecting}
-              data-testid="gcal-connect"
-              onClick={() => void connect()}
-            >
-              {status.connecting ? t('account.gcal.connecting') : t('account.gcal.connect')}
-            </button>
-            {status.connecting ? (
-              <button type="button" data-testid="gcal-cancel" onClick={() => void cancel()}>
-                {t('common.cancel')}
-              </button>
-            ) : null}
-          </div>
-          {failure ? (
-            <p className="error-text" role="alert">
-              {failure}
-            </p>
-          ) : null}
-        </>
+        <GcalConnect service={service} />
       )}
     </section>
   );
 }
 
 function ConnectedView({ service }: { service: GcalService }) {
-  const { t, localeTag } = useI18n();
-  const status = useGcalStatus(service);
+  const { t } = useI18n();
   const list = useGoogleCalendars(service, true);
   const toggle = useSetCalendarEnabled(service);
   const [confirming, setConfirming] = useState(false);
   const [leaving, setLeaving] = useState(false);
 
-  const syncNow = async () => {
-    try {
-      const totals = await service.syncNow();
-      if (!totals) return;
-      showToast(t('account.gcal.done', { pulled: totals.pulled, pushed: totals.pushed }));
-      if (totals.errors.length > 0) {
-        showToast(t('account.gcal.errors', { n: totals.errors.length }), { error: true });
-      }
-    } catch {
-      // Shown in the card as the last error.
-    }
-  };
   const disconnect = async () => {
     setLeaving(true);
     try {
@@ -115,32 +56,9 @@ function ConnectedView({ service }: { service: GcalService }) {
     }
   };
 
-  const lastSynced = list.data?.lastSynced;
-  const pushErrors = status.lastResult?.errors ?? [];
   return (
     <>
-      <p className="gcal-state">
-        <strong>{t('account.gcal.connected')}</strong>{' '}
-        <span data-testid="gcal-last-sync">
-          {t('account.gcal.lastSync', {
-            time: lastSynced
-              ? new Date(lastSynced).toLocaleString(localeTag)
-              : t('account.gcal.never'),
-          })}
-        </span>
-      </p>
-      {status.lastError ? (
-        <p className="error-text" role="alert">
-          {t('account.gcal.failed', { error: status.lastError })}
-        </p>
-      ) : null}
-      {pushErrors.length > 0 ? (
-        <ul className="gcal-push-errors error-text">
-          {pushErrors.map((e, i) => (
-            <li key={i}>{e}</li>
-          ))}
-        </ul>
-      ) : null}
+      <GcalSyncState service={service} />
       {list.data && list.data.calendars.length > 0 ? (
         <fieldset className="gcal-calendars">
           <legend>{t('account.gcal.calendars')}</legend>
@@ -175,15 +93,7 @@ function ConnectedView({ service }: { service: GcalService }) {
       ) : null}
       <p className="muted">{t('account.gcal.hint')}</p>
       <div className="actions row">
-        <button
-          type="button"
-          className="primary"
-          disabled={status.syncing}
-          data-testid="gcal-sync"
-          onClick={() => void syncNow()}
-        >
-          {status.syncing ? t('account.gcal.syncing') : t('account.gcal.syncNow')}
-        </button>
+        <GcalSyncButton service={service} />
         <button type="button" data-testid="gcal-disconnect" onClick={() => setConfirming(true)}>
           {t('account.gcal.disconnect')}
         </button>

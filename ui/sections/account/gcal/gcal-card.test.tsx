@@ -31,8 +31,10 @@ const { cleanup, fireEvent, render, screen, waitFor, within } =
 const { Toaster } = await import('../../../components/toasts');
 const { db } = await import('../../../instances');
 const { GcalCard } = await import('./GcalCard');
+const { GcalCalendarCard } = await import('./GcalCalendarCard');
 import type { RunningServer } from '../../../../dev-service/src/server';
 import { createQueryClient, invalidate } from '../../../data/query';
+import { CalendarRepository } from '../../../data/calendar-repository';
 import { SettingsRepository } from '../../../data/settings-repository';
 import type { SqlRow } from '../../../data/sql';
 import {
@@ -44,6 +46,7 @@ import { WriteTriggers } from '../../../data/write-triggers';
 import { GcalService, type GcalGrant, type GoogleToken } from '../../../service/gcal';
 import {
   StandInGrant,
+  control,
   googleState,
   inGoogle,
   startGoogle,
@@ -99,6 +102,15 @@ describe.skipIf(!storeReady)('the Google Calendar card', { timeout: 60_000 }, ()
     return render(
       <QueryClientProvider client={client}>
         <GcalCard service={svc} configured={configured} />
+        <Toaster />
+      </QueryClientProvider>,
+    );
+  }
+
+  function renderCalendarCard(svc: GcalService) {
+    return render(
+      <QueryClientProvider client={client}>
+        <GcalCalendarCard service={svc} />
         <Toaster />
       </QueryClientProvider>,
     );
@@ -254,5 +266,70 @@ describe.skipIf(!storeReady)('the Google Calendar card', { timeout: 60_000 }, ()
       { title: 'Врач', google_id: null, deleted_at: null },
     ]);
     expect(await rows("SELECT id FROM calendars WHERE source = 'google'")).toEqual([]);
+  });
+
+  it('beside the calendar: connects, syncs by hand, and shows the push errors and a failed run', async () => {
+    account += 1;
+    const sub = `card-${account}-${Date.now()}`;
+    const svc = service(new StandInGrant(server, sub));
+    await svc.load();
+    renderCalendarCard(svc);
+    const card = screen.getByTestId('gcal-side');
+    // Which calendars sync and disconnecting are the account card's.
+    expect(
+      within(card)
+        .getByRole('link', { name: 'Календари и отключение — в Кабинете' })
+        .getAttribute('href'),
+    ).toBe('#/account');
+    expect(within(card).queryByRole('switch')).toBeNull();
+
+    fireEvent.click(within(card).getByRole('button', { name: 'Подключить' }));
+    expect(await within(card).findByText('Подключено', {}, { timeout: 15_000 })).toBeTruthy();
+    await waitFor(() =>
+      expect(screen.getByTestId('gcal-last-sync').textContent).not.toContain('ещё не было'),
+    );
+    expect(within(card).queryByRole('button', { name: 'Отключить' })).toBeNull();
+
+    // An edit Google refuses: the run goes on, the card lists the event with Google's answer.
+    const primary = (await googleState(server, sub)).calendars.find((c) => c.primary)!.id;
+    const item = await inGoogle(server, sub, {
+      calendar_id: primary,
+      event: { summary: 'Врач', start: { dateTime: soon(1, 9) }, end: { dateTime: soon(1, 10) } },
+    });
+    await inGoogle(server, sub, {
+      calendar_id: primary,
+      event: { summary: 'Зал', start: { dateTime: soon(3, 18) }, end: { dateTime: soon(3, 19) } },
+    });
+    fireEvent.click(await within(card).findByRole('button', { name: 'Синхронизировать' }));
+    expect(await screen.findByText('Синхронизировано: из Google 2, в Google 0')).toBeTruthy();
+    const repo = new CalendarRepository(db);
+    const from = Date.now() - 86_400_000;
+    const occurrence = (await repo.occurrences(from, from + 5 * 86_400_000)).find(
+      (o) => o.event.title === 'Врач',
+    );
+    await repo.updateOccurrence(occurrence!, { title: 'Врач, 2 этаж' }, 'all');
+    await control(server, '/__test/faults', {
+      path: `/google/calendar/v3/calendars/${encodeURIComponent(primary)}/events/${item.id}`,
+      status: 500,
+    });
+    fireEvent.click(within(card).getByRole('button', { name: 'Синхронизировать' }));
+    expect(
+      await screen.findByText('Не отправлено событий: 1. Подробности — в описании ошибки события.'),
+    ).toBeTruthy();
+    expect(within(card).getByTestId('gcal-push-errors').textContent).toBe('Врач, 2 этаж: HTTP 500');
+
+    // A run that fails as a whole is shown as the last error; the next good run clears both.
+    await control(server, '/__test/faults', {
+      path: '/google/calendar/v3/users/me/calendarList',
+      status: 503,
+    });
+    await svc.syncNow().catch(() => undefined);
+    expect((await within(card).findByRole('alert')).textContent).toBe(
+      'Не удалось синхронизироваться: HTTP 503',
+    );
+    fireEvent.click(within(card).getByRole('button', { name: 'Синхронизировать' }));
+    expect(await screen.findByText('Синхронизировано: из Google 0, в Google 1')).toBeTruthy();
+    await waitFor(() => expect(within(card).queryByRole('alert')).toBeNull());
+    expect(within(card).queryByTestId('gcal-push-errors')).toBeNull();
   });
 });

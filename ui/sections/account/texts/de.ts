@@ -143,6 +143,7 @@ export const de: typeof ru = {
       errors: 'Nicht gesendete Termine: {n}. Details stehen in der Fehlerbeschreibung des Termins.',
       failed: 'Synchronisation fehlgeschlagen: {error}',
       hint: 'Die Synchronisation läuft alle 5 Minuten und kurz nach Änderungen.',
+      manage: 'Kalender und Trennen — im Konto',
     },
   },
   devsync: {

@@ -140,6 +140,7 @@ export const en: typeof ru = {
       errors: 'Events not sent: {n}. Details are in the event’s error description.',
       failed: 'Could not sync: {error}',
       hint: 'Sync runs every 5 minutes and shortly after changes.',
+      manage: 'Calendars and disconnecting — on the Account page',
     },
   },
   devsync: {

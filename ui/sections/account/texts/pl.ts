@@ -139,6 +139,7 @@ export const pl: typeof ru = {
       errors: 'Nie wysłano wydarzeń: {n}. Szczegóły — w opisie błędu wydarzenia.',
       failed: 'Nie udało się zsynchronizować: {error}',
       hint: 'Synchronizacja działa co 5 minut i wkrótce po zmianach.',
+      manage: 'Kalendarze i rozłączanie — w Koncie',
     },
   },
   devsync: {

@@ -134,5 +134,8 @@ export const de: typeof ru = {
     goalMinutes: 'Zeit für das Ziel: Woche — {week}, Monat — {month}',
     notification: 'In {min} Min.: {title}',
     notificationNow: 'Jetzt: {title}',
+    gsyncError: 'Nicht an Google gesendet: {error}',
+    gsyncRetry:
+      'Die Änderung ist hier gespeichert und geht bei der nächsten Synchronisation an Google.',
   },
 };

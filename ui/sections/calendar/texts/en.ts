@@ -133,5 +133,7 @@ export const en: typeof ru = {
     goalMinutes: 'Time on the goal: week — {week}, month — {month}',
     notification: 'In {min} min: {title}',
     notificationNow: 'Now: {title}',
+    gsyncError: 'Not sent to Google: {error}',
+    gsyncRetry: 'The change is saved here and goes to Google on the next sync.',
   },
 };

@@ -134,5 +134,7 @@ export const pl: typeof ru = {
     goalMinutes: 'Czas na cel: tydzień — {week}, miesiąc — {month}',
     notification: 'Za {min} min: {title}',
     notificationNow: 'Teraz: {title}',
+    gsyncError: 'Nie wysłano do Google: {error}',
+    gsyncRetry: 'Zmiana jest zapisana tutaj i trafi do Google przy następnej synchronizacji.',
   },
 };

@@ -132,5 +132,7 @@ export const ru = {
     goalMinutes: 'Время к цели: неделя — {week}, месяц — {month}',
     notification: 'Через {min} мин: {title}',
     notificationNow: 'Сейчас: {title}',
+    gsyncError: 'Не отправлено в Google: {error}',
+    gsyncRetry: 'Изменение сохранено здесь и уйдёт в Google при следующей синхронизации.',
   },
 };
