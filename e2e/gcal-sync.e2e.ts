@@ -13,7 +13,7 @@ import {
   expectAccessible,
   hostValue,
   screenshot,
-  waitFor,
+  signUpAs,
   waitGone,
 } from './support';
 
@@ -103,38 +103,13 @@ async function shots(browser: WebdriverIO.Browser, name: string): Promise<void> 
 }
 
 /** Telegram sign-in through the stand-in, then the bot welcome and onboarding when they come. */
-async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await waitFor(browser, 'sign-in');
-  await browser.$('input[name="age18"]').click();
-  await browser.$('input[name="terms"]').click();
-  await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await waitFor(browser, 'confirm-code')).getText();
-  await control('/__test/telegram/confirm', {
-    confirm_code: code,
-    telegram_id: '7302',
+function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  return signUpAs(browser, standIn, {
+    telegramId: '7302',
     name: 'Google Calendar E2E',
+    age: '38',
+    weight: '66',
   });
-  // A stand-in that saw this Telegram user before skips the welcome and the first-run questions.
-  const shown = (id: string) => browser.$(`[data-testid="${id}"]`).isDisplayed();
-  await browser.waitUntil(
-    async () => (await shown('bot-welcome')) || (await shown('onboarding')) || shown('page-title'),
-    { timeout: 30_000 },
-  );
-  if (await shown('bot-welcome')) {
-    await browser.$('[data-testid="bot-welcome"] button.primary').click();
-    await browser.waitUntil(async () => (await shown('onboarding')) || shown('page-title'));
-  }
-  // The first-run questions come with a fresh vault, a moment after the page.
-  await browser
-    .$('[data-testid="onboarding"]')
-    .waitForDisplayed({ timeout: 8_000 })
-    .catch(() => undefined);
-  if (!(await shown('onboarding'))) return;
-  await browser.$('input[name="age"]').setValue('38');
-  await browser.$('input[name="weight"]').setValue('66');
-  await browser.$('[data-testid="onboarding-next"]').click();
-  await browser.$('[data-testid="onboarding-finish"]').click();
-  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 /** The app's (the system's) today as "YYYY-MM-DD", and an instant at `hour` o'clock of it. */
