@@ -1,7 +1,8 @@
 // The Today page's data on the five-year sample vault: what its cards read through the
 // repositories (tasks, habits with their ticks, goals with progress, the day's occurrences and
 // done marks, the activity and the latest weight, the month's money) and compute for the day,
-// against the bare db_query of the same rows, with the ratio against the goal of 1.5×.
+// against the same statements replayed as bare db_query calls, with the ratio against the goal
+// of 1.5×.
 // SAMPLE_BENCH_SCALE (default 1) shrinks the vault, TODAY_BENCH_LOADS (60) sets the rounds.
 //   OMBRELUNE_BUILD=build npx vitest bench --run --config bench/vitest.config.ts bench/today.bench.ts
 
@@ -12,8 +13,7 @@ import { bench, describe } from 'vitest';
 import { dayStats, localDayBounds } from '../packages/core/src/calendar';
 import { monthFirstDay, monthLastDay, todayMoney } from '../packages/core/src/finance';
 import { monthGoals } from '../packages/core/src/goals';
-import { isScheduled, readSchedule, HABIT_HISTORY_DAYS } from '../packages/core/src/habits';
-import { addDays } from '../packages/core/src/tasks';
+import { isScheduled, readSchedule } from '../packages/core/src/habits';
 import { inboxTasks, todayTasks } from '../packages/core/src/today';
 import { CalendarRepository } from '../ui/data/calendar-repository';
 import { DatabaseClient } from '../ui/data/database-client';
@@ -21,7 +21,7 @@ import { FinanceRepository } from '../ui/data/finance-repository';
 import { GoalRepository } from '../ui/data/goals-repository';
 import { HabitRepository } from '../ui/data/habits-repository';
 import { HealthRepository } from '../ui/data/health-repository';
-import { TaskRepository, DONE_TASKS_LISTED_MS } from '../ui/data/tasks-repository';
+import { TaskRepository } from '../ui/data/tasks-repository';
 import {
   bridgeCliBuilt,
   createSampleVault,
@@ -30,6 +30,7 @@ import {
   homeEnv,
   startBridge,
 } from './sample-vault/generate';
+import { interleaved, ms, sayer, verdict } from './interleaved';
 
 const LOADS = Number(process.env.TODAY_BENCH_LOADS ?? 60);
 const WARMUP = 5;
@@ -40,13 +41,9 @@ const ZONE = 'UTC';
 const NOON = Date.parse(`${TODAY}T12:00:00Z`);
 const MONTH = TODAY.slice(0, 7);
 
-const say = (line: string) => process.stderr.write(`today: ${line}\n`);
-const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
+type Args = { sql: string; params: unknown[] };
 
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)]!;
-}
+const say = sayer('today');
 
 const ready = bridgeCliBuilt();
 if (!ready) say(`skipped: ${defaultBridgeCli()} is not built`);
@@ -62,7 +59,12 @@ describe.skipIf(!ready)('five-year sample vault: Today page', () => {
       const cli = startBridge(defaultBridgeCli(), homeEnv(home));
       try {
         await cli.call('db_open', { googleSub: made!.googleSub });
-        const db = new DatabaseClient((cmd, args) => cli.call(cmd, args));
+        // Every db_query a load issues is recorded, so the baseline replays the same statements.
+        let recording: Args[] | null = null;
+        const db = new DatabaseClient((cmd, args) => {
+          if (cmd === 'db_query' && recording) recording.push(args as Args);
+          return cli.call(cmd, args);
+        });
         const clock = { now: () => NOON };
         const tasks = new TaskRepository(db, { clock });
         const habits = new HabitRepository(db, { clock });
@@ -120,83 +122,19 @@ describe.skipIf(!ready)('five-year sample vault: Today page', () => {
           );
         };
 
-        // The same rows, fetched bare.
-        const since = new Date(NOON - DONE_TASKS_LISTED_MS).toISOString();
-        const bareRead = async () => {
-          const [t, , , g, , , , , , , c, a, , x] = await Promise.all([
-            db.query(
-              "SELECT * FROM tasks WHERE deleted_at IS NULL AND (status = 'open' OR done_at >= ?) ORDER BY created_at, id",
-              [since],
-            ),
-            db.query(
-              'SELECT * FROM habits WHERE deleted_at IS NULL AND archived = ? ORDER BY sort ASC',
-              [0],
-            ),
-            db.query('SELECT habit_id, date FROM habit_checks WHERE done = 1 AND date >= ?', [
-              addDays(TODAY, -HABIT_HISTORY_DAYS),
-            ]),
-            db.query('SELECT * FROM goals WHERE deleted_at IS NULL ORDER BY sort ASC'),
-            db.query('SELECT * FROM calendars WHERE deleted_at IS NULL ORDER BY created_at ASC'),
-            db.query(
-              "SELECT * FROM calendar_events WHERE deleted_at IS NULL AND ((rrule IS NOT NULL AND rrule <> '') " +
-                'OR (start_date IS NULL AND start_utc < ? AND CASE WHEN end_utc IS NULL THEN start_utc > ? ELSE end_utc >= ? END) ' +
-                'OR (start_date IS NOT NULL AND start_date <= ? AND COALESCE(end_date, start_date) >= ?)) ORDER BY created_at ASC, id ASC',
-              [
-                new Date(to).toISOString(),
-                new Date(from - 3_600_000).toISOString(),
-                new Date(from).toISOString(),
-                new Date(to).toISOString().slice(0, 10),
-                new Date(from).toISOString().slice(0, 10),
-              ],
-            ),
-            db.query(
-              'SELECT event_id, occurrence_start FROM event_done WHERE occurrence_start >= ? AND occurrence_start < ?',
-              [new Date(from).toISOString().slice(0, 10), new Date(to).toISOString()],
-            ),
-            db.query(
-              'SELECT COALESCE(SUM(kcal), 0) AS kcal, COALESCE(SUM(distance_m), 0) AS distance_m FROM health_activity WHERE deleted_at IS NULL AND date = ?',
-              [TODAY],
-            ),
-            db.query('SELECT id, date, kg FROM health_weight ORDER BY date DESC LIMIT 1'),
-            db.query('SELECT 1'),
-            db.query('SELECT * FROM fin_categories WHERE deleted_at IS NULL ORDER BY sort ASC'),
-            db.query(
-              'SELECT id, name, currency, archived, sort FROM fin_accounts WHERE deleted_at IS NULL ORDER BY sort, created_at, id',
-            ),
-            db.query("SELECT date, quote, rate FROM fx_rates WHERE base = 'USD'"),
-            db.query(
-              'SELECT * FROM fin_transactions WHERE deleted_at IS NULL AND date >= ? AND date <= ? ORDER BY date DESC, created_at DESC, id DESC',
-              [monthFirstDay(MONTH), monthLastDay(MONTH)],
-            ),
-          ]);
-          return t.length + g.length + x.length + c.length + a.length;
-        };
-
-        const timed = async <T>(read: () => Promise<T>): Promise<[T, number]> => {
-          const start = performance.now();
-          const value = await read();
-          return [value, performance.now() - start];
-        };
-        const bare: number[] = [];
-        const loaded: number[] = [];
-        let rows = 0;
-        // Interleaved, each first in turn, so drift of the machine falls on both alike.
-        for (let i = 0; i < LOADS + WARMUP; i++) {
-          const bareFirst = i % 2 === 0;
-          const first = bareFirst ? await timed(bareRead) : null;
-          const [n, tPage] = await timed(page);
-          const [m, tBare] = first ?? (await timed(bareRead));
-          if (n !== m) throw new Error(`the two reads disagree (${n} vs ${m})`);
-          rows = n;
-          if (i < WARMUP) continue;
-          bare.push(tBare);
-          loaded.push(tPage);
-        }
-        const ratio = median(loaded) / median(bare);
+        // The same statements, bare: the first load records them (later loads may read less,
+        // once the linked goals' values are stored).
+        recording = [];
+        await page();
+        await goals.lastLog;
+        const statements: Args[] = recording;
+        recording = null;
+        const bareRead = () => Promise.all(statements.map((args) => cli.call('db_query', args)));
+        const run = await interleaved(page, bareRead, { rounds: LOADS, warmup: WARMUP });
         say(
-          `Today's data on ${TODAY}: page ${ms(median(loaded))} vs bare db_query ${ms(median(bare))} ` +
-            `(${rows} rows): ${ratio.toFixed(2)}× ` +
-            `(goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+          `Today's data on ${TODAY}: page ${ms(run.page)} vs bare db_query ${ms(run.bare)} ` +
+            `(${statements.length} statements, ${run.pageValue} rows): ` +
+            verdict(run.ratio, GOAL_RATIO),
         );
       } finally {
         await cli.close();
