@@ -118,7 +118,7 @@ export class TableRepository<Row = EntityRow & SqlRow, Input = Partial<Row>> {
   }
 
   /** The INSERT of a new row, for a batch; `id` is the row's id. */
-  protected insertStatement(fields: Input, id?: string): { id: string; statement: Statement } {
+  insertStatement(fields: Input, id?: string): { id: string; statement: Statement } {
     const rowId = id ?? this.makeId();
     const now = this.now();
     const { names, params } = this.assignments(fields);
