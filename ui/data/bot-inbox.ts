@@ -3,7 +3,9 @@
 
 import {
   foodLookupOf,
+  foodNameOf,
   planInboxWrites,
+  type FoundFoods,
   type InboxLookups,
   type InboxPlanContext,
   type InboxWrite,
@@ -11,7 +13,7 @@ import {
   type OpenedItem,
 } from '@core/bot';
 import type { Currency } from '@core/finance';
-import type { BotLabels, Product } from '@core/health';
+import type { BotLabels, Dish, Product } from '@core/health';
 import type { DatabaseClient, Statement } from './database-client';
 import type { DiaryRepository } from './diary-repository';
 import {
@@ -22,7 +24,22 @@ import {
 import type { HabitRepository } from './habits-repository';
 import type { FoodRepository } from './health-food-repository';
 import type { HealthRepository } from './health-repository';
+import { mergeInserts } from './sql';
 import type { TaskRepository } from './tasks-repository';
+
+type UseTable = 'health_products' | 'health_dishes' | 'health_activity_types';
+
+const TABLE_ORDER: readonly InboxWrite['table'][] = [
+  'health_activity_types',
+  'diary_entries',
+  'habit_checks',
+  'tasks',
+  'fin_transactions',
+  'health_water',
+  'health_vitals',
+  'health_food',
+  'health_activity',
+];
 
 /** Tables whose rows carry the inbox item id they came from. */
 const ORIGIN_TABLES = [
@@ -47,7 +64,8 @@ export interface BotInboxParts {
     | 'waterInsert'
     | 'vitalsInsert'
     | 'activityTypeInsert'
-    | 'activityStatements'
+    | 'activityInsert'
+    | 'typeUseStatement'
   >;
   food: Pick<
     FoodRepository,
@@ -90,99 +108,123 @@ export class BotInboxStore {
     const p = this.parts;
     const kinds = new Set(items.map(entryKind));
     const habitIds = items.flatMap((i) => (i.action.kind === 'habit' ? [i.action.habitId] : []));
-    const needsFood = items.some((i) => entryKind(i) === 'food');
     const workoutDates = items.flatMap((i) =>
       i.action.kind === 'entry' && i.action.entry.kind === 'activity' ? [i.action.date] : [],
     );
     const lastWorkoutDate = workoutDates.reduce((a, b) => (b > a ? b : a), '');
-    const [appliedRefs, habits, categories, activityTypes, weights, dishes, ownProducts] =
-      await Promise.all([
-        this.appliedRefs(items.map((i) => i.ref)),
-        habitIds.length > 0 ? p.habits.existingIds(habitIds) : new Set<string>(),
-        kinds.has('expense') || kinds.has('income')
-          ? p.finance.ensureDefaults(mainCurrency).then(() => p.finance.listCategories())
-          : [],
-        lastWorkoutDate ? p.health.listActivityTypes(true) : [],
-        lastWorkoutDate ? p.health.listWeights('0000-00-00', lastWorkoutDate) : [],
-        needsFood ? p.food.listDishes() : [],
-        needsFood ? p.food.listUserProducts() : [],
-      ]);
+    const [appliedRefs, habits, categories, activityTypes, weights, foods] = await Promise.all([
+      this.appliedRefs(items.map((i) => i.ref)),
+      habitIds.length > 0 ? p.habits.existingIds(habitIds) : new Set<string>(),
+      kinds.has('expense') || kinds.has('income')
+        ? p.finance.ensureDefaults(mainCurrency).then(() => p.finance.listCategories())
+        : [],
+      lastWorkoutDate ? p.health.listActivityTypes(true) : [],
+      lastWorkoutDate ? p.health.listWeights('0000-00-00', lastWorkoutDate) : [],
+      this.foundFoods(items),
+    ]);
     return {
       appliedRefs,
       habitIds: habits,
       categories,
       activityTypes,
       weights,
-      dishes,
-      ownProducts,
-      products: await this.foundProducts(items, dishes, ownProducts),
+      foods,
     };
   }
 
-  /** Built-ins by id in one read; every other name searched once. */
-  private async foundProducts(
-    items: readonly OpenedItem[],
-    dishes: InboxLookups['dishes'],
-    ownProducts: readonly Product[],
-  ): Promise<Map<string, Product | null>> {
-    const builtinIds = new Set<string>();
-    const searches = new Set<string>();
-    for (const item of items) {
-      const lookup = foodLookupOf(item.action, dishes, ownProducts);
-      if (lookup && 'builtinId' in lookup) builtinIds.add(lookup.builtinId);
-      else if (lookup && 'search' in lookup) searches.add(lookup.search);
+  /** Each name matched once: built-ins by id in one read, every other name searched once. */
+  private async foundFoods(items: readonly OpenedItem[]): Promise<FoundFoods> {
+    const names = new Set(items.map((i) => foodNameOf(i.action)).filter((n) => n !== null));
+    const found = new Map<string, { dish: Dish } | { product: Product } | null>();
+    if (names.size === 0) return found;
+    const food = this.parts.food;
+    const [dishes, ownProducts] = await Promise.all([food.listDishes(), food.listUserProducts()]);
+    const builtins = new Map<string, string>();
+    const searches: string[] = [];
+    for (const name of names) {
+      const lookup = foodLookupOf(name, dishes, ownProducts);
+      if ('builtinId' in lookup) builtins.set(name, lookup.builtinId);
+      else if ('search' in lookup) searches.push(name);
+      else found.set(name, lookup);
     }
-    const found = new Map<string, Product | null>();
-    const [builtins, searched] = await Promise.all([
-      this.parts.food.productsByIds([...builtinIds]),
-      Promise.all([...searches].map((name) => this.parts.food.searchProducts(name, 1))),
+    const [products, searched] = await Promise.all([
+      food.productsByIds([...new Set(builtins.values())]),
+      Promise.all(searches.map((name) => food.searchProducts(name, 1))),
     ]);
-    for (const id of builtinIds) found.set(id, builtins.find((b) => b.id === id) ?? null);
-    [...searches].forEach((name, i) => found.set(name, searched[i]?.[0] ?? null));
+    for (const [name, id] of builtins) {
+      const product = products.find((p) => p.id === id);
+      found.set(name, product ? { product } : null);
+    }
+    searches.forEach((name, i) => {
+      const product = searched[i]?.[0];
+      found.set(name, product ? { product } : null);
+    });
     return found;
   }
 
-  /** The statements of the planned writes, money rows gathered into multi-row inserts. */
+  /**
+   * The statements of the planned writes: new kinds of workout first (rows refer to them), the
+   * rows of each table folded into multi-row inserts, and one count per used product, dish or
+   * kind.
+   */
   statements(plans: readonly ItemPlan[]): Statement[] {
-    const out: Statement[] = [];
+    const p = this.parts;
+    const types: Statement[] = [];
+    const rows: Statement[] = [];
     const money: Extract<InboxWrite, { table: 'fin_transactions' }>['row'][] = [];
-    for (const plan of plans) {
-      if (plan.result !== 'write') continue;
-      for (const w of plan.writes) {
-        if (w.table === 'fin_transactions') money.push(w.row);
-        else out.push(...this.statementsOf(w));
+    const uses = new Map<string, { table: UseTable; id: string; n: number }>();
+    const countUse = (table: UseTable, id: string) => {
+      const key = `${table} ${id}`;
+      const u = uses.get(key) ?? { table, id, n: 0 };
+      u.n += 1;
+      uses.set(key, u);
+    };
+    const writes = plans.flatMap((plan) => (plan.result === 'write' ? plan.writes : []));
+    // One table after another, so that each table's rows sit next to each other.
+    const order = (w: InboxWrite) => TABLE_ORDER.indexOf(w.table);
+    for (const w of [...writes].sort((a, b) => order(a) - order(b))) {
+      switch (w.table) {
+        case 'health_activity_types':
+          types.push(p.health.activityTypeInsert(w.row.id, w.row.name, w.row.met));
+          break;
+        case 'fin_transactions':
+          money.push(w.row);
+          break;
+        case 'diary_entries':
+          rows.push(p.diary.botEntryInsert(w.row.origin_ref, w.row.date, w.row.mood));
+          break;
+        case 'habit_checks':
+          rows.push(p.habits.checkStatement(w.habitId, w.date, true));
+          break;
+        case 'tasks':
+          rows.push(p.tasks.createStatement(w.row, w.ref));
+          break;
+        case 'health_water':
+          rows.push(p.health.waterInsert(w.row.date, w.row.ml, w.row.origin_ref));
+          break;
+        case 'health_vitals':
+          rows.push(p.health.vitalsInsert(w.row, w.row.origin_ref));
+          break;
+        case 'health_food':
+          rows.push(p.food.entryInsert(w.row));
+          if (w.uses) countUse(w.uses.table, w.uses.id);
+          break;
+        case 'health_activity':
+          rows.push(p.health.activityInsert(w.row));
+          if (w.row.custom_type_id) countUse('health_activity_types', w.row.custom_type_id);
+          break;
       }
     }
-    const f = this.parts.finance;
+    const f = p.finance;
     for (let i = 0; i < money.length; i += TRANSACTIONS_PER_INSERT) {
-      out.push(transactionInsert(money.slice(i, i + TRANSACTIONS_PER_INSERT), f.newId, f.now()));
+      rows.push(transactionInsert(money.slice(i, i + TRANSACTIONS_PER_INSERT), f.newId, f.now()));
     }
-    return out;
-  }
-
-  private statementsOf(w: Exclude<InboxWrite, { table: 'fin_transactions' }>): Statement[] {
-    const p = this.parts;
-    switch (w.table) {
-      case 'diary_entries':
-        return [p.diary.botEntryInsert(w.row.origin_ref, w.row.date, w.row.mood)];
-      case 'habit_checks':
-        return [p.habits.checkStatement(w.habitId, w.date, true)];
-      case 'tasks':
-        return [p.tasks.createStatement(w.row, w.ref)];
-      case 'health_water':
-        return [p.health.waterInsert(w.row.date, w.row.ml, w.row.origin_ref)];
-      case 'health_vitals':
-        return [p.health.vitalsInsert(w.row, w.row.origin_ref)];
-      case 'health_food':
-        return [
-          ...(w.uses ? [p.food.useStatement(w.uses.table, w.uses.id)] : []),
-          p.food.entryInsert(w.row),
-        ];
-      case 'health_activity_types':
-        return [p.health.activityTypeInsert(w.row.id, w.row.name, w.row.met)];
-      case 'health_activity':
-        return p.health.activityStatements(w.row);
-    }
+    const counts = [...uses.values()].map((u) =>
+      u.table === 'health_activity_types'
+        ? p.health.typeUseStatement(u.id, u.n)
+        : p.food.useStatement(u.table, u.id, u.n),
+    );
+    return mergeInserts([...types, ...rows, ...counts]);
   }
 
   /**

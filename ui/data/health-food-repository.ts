@@ -377,9 +377,9 @@ export class FoodRepository {
     return insertStatement('health_food', { ...values, created_at: now, updated_at: now });
   }
 
-  /** One more use of a product or a dish (the pickers list by use). */
-  useStatement(table: 'health_products' | 'health_dishes', id: string): Statement {
-    return { sql: `UPDATE ${table} SET uses = uses + 1 WHERE id = ?`, params: [id] };
+  /** `count` more uses of a product or a dish (the pickers list by use). */
+  useStatement(table: 'health_products' | 'health_dishes', id: string, count = 1): Statement {
+    return { sql: `UPDATE ${table} SET uses = uses + ? WHERE id = ?`, params: [count, id] };
   }
 
   /** Products by id, in one read. */

@@ -354,21 +354,27 @@ export class HealthRepository {
   }
   /** A prepared workout's INSERT and the use of its own kind, for a batch. */
   activityStatements(row: ActivityRow, id: string = this.makeId()): Statement[] {
+    const statements = [this.activityInsert(row, id)];
+    if (row.custom_type_id) statements.push(this.typeUseStatement(row.custom_type_id));
+    return statements;
+  }
+
+  /** A prepared workout's INSERT alone. */
+  activityInsert(row: ActivityRow, id: string = this.makeId()): Statement {
     const now = this.now();
     const columns = ['id', ...ACTIVITY_COLUMNS, 'created_at', 'updated_at'];
-    const statements: Statement[] = [
-      {
-        sql: `INSERT INTO health_activity (${columns.join(', ')}) VALUES (${columns.map(() => '?').join(', ')})`,
-        params: [id, ...ACTIVITY_COLUMNS.map((c) => row[c]), now, now],
-      },
-    ];
-    if (row.custom_type_id) {
-      statements.push({
-        sql: 'UPDATE health_activity_types SET uses = uses + 1 WHERE id = ?',
-        params: [row.custom_type_id],
-      });
-    }
-    return statements;
+    return {
+      sql: `INSERT INTO health_activity (${columns.join(', ')}) VALUES (${columns.map(() => '?').join(', ')})`,
+      params: [id, ...ACTIVITY_COLUMNS.map((c) => row[c]), now, now],
+    };
+  }
+
+  /** `count` more uses of an own kind of workout (the pickers list by use). */
+  typeUseStatement(typeId: string, count = 1): Statement {
+    return {
+      sql: 'UPDATE health_activity_types SET uses = uses + ? WHERE id = ?',
+      params: [count, typeId],
+    };
   }
 
   /** Recomputes the workout (energy with the weight valid on its date unless kcal were typed). */

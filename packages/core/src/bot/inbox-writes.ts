@@ -2,7 +2,13 @@
 // lists read once, so the repository can write them all in one transaction. Items are planned in
 // order and each sees what the ones before it made (a kind of workout, an arrived reference).
 
-import { applyBotMoneyEntry, type BotMoneyEntry, type BotTransactionRow } from '../finance/bot';
+import {
+  applyBotMoneyEntry,
+  categoryFinder,
+  type BotMoneyEntry,
+  type BotTransactionRow,
+  type CategoryFinder,
+} from '../finance/bot';
 import type { Currency } from '../finance/money';
 import type { FinCategory } from '../finance/categories';
 import {
@@ -49,21 +55,27 @@ export type FoodLookup =
   /** Not an own food nor a built-in: the first product a search finds. */
   | { search: string };
 
-/** The look-up a food entry needs, or none (it has kcal, or no name). */
-export function foodLookupOf(
-  action: InboxAction,
-  dishes: readonly Dish[],
-  ownProducts: readonly Product[],
-): FoodLookup | null {
+/** The name a food entry needs looked up, or none (it has kcal, or no name). */
+export function foodNameOf(action: InboxAction): string | null {
   if (action.kind !== 'entry' || action.entry.kind !== 'food') return null;
   const entry = action.entry as unknown as BotFoodEntry;
-  if (!botFoodNeedsLookup(entry)) return null;
-  const name = entry.name?.trim() ?? '';
+  return botFoodNeedsLookup(entry) ? (entry.name?.trim() ?? '') : null;
+}
+
+/** What a food name means: an own dish or product, else a built-in, else a search. */
+export function foodLookupOf(
+  name: string,
+  dishes: readonly Dish[],
+  ownProducts: readonly Product[],
+): FoodLookup {
   const own = ownFoodMatch(name, dishes, ownProducts);
   if (own) return own;
   const builtin = builtinFoodMatch(name);
   return builtin ? { builtinId: builtin.id } : { search: name };
 }
+
+/** The dish or product each looked-up name stands for (null: none found). */
+export type FoundFoods = ReadonlyMap<string, { dish: Dish } | { product: Product } | null>;
 
 /** What the plan reads, once per drain. */
 export interface InboxLookups {
@@ -77,10 +89,8 @@ export interface InboxLookups {
   activityTypes: readonly ActivityType[];
   /** The weight measurements up to the latest workout date. */
   weights: readonly WeightRow[];
-  dishes: readonly Dish[];
-  ownProducts: readonly Product[];
-  /** The product a built-in id or a searched name stands for (null when there is none). */
-  products: ReadonlyMap<string, Product | null>;
+  /** By the names of the food entries that need a look-up (see `foodNameOf`). */
+  foods: FoundFoods;
 }
 
 export interface InboxPlanContext {
@@ -153,12 +163,13 @@ export function planInboxWrites(
 ): ItemPlan[] {
   const arrived = new Set(lookups.appliedRefs);
   const types = [...lookups.activityTypes];
+  const categories = categoryFinder(lookups.categories);
   return items.map((item): ItemPlan => {
     const { ref, action } = item;
     if (action.kind !== 'habit' && arrived.has(ref)) return { ref, result: 'skip' };
     let plan: ItemPlan;
     try {
-      plan = planItem(ref, action, lookups, types, ctx);
+      plan = planItem(ref, action, lookups, { types, categories }, ctx);
     } catch (e) {
       return { ref, result: 'error', error: e instanceof Error ? e.message : String(e) };
     }
@@ -176,7 +187,7 @@ function planItem(
   ref: string,
   action: InboxAction,
   lookups: InboxLookups,
-  types: readonly ActivityType[],
+  found: { types: readonly ActivityType[]; categories: CategoryFinder },
   ctx: InboxPlanContext,
 ): ItemPlan {
   const write = (...writes: InboxWrite[]): ItemPlan => ({ ref, result: 'write', writes });
@@ -218,7 +229,7 @@ function planItem(
       const money = applyBotMoneyEntry(
         entry as unknown as BotMoneyEntry,
         { ref, date, mainCurrency: ctx.mainCurrency },
-        lookups.categories,
+        found.categories,
       );
       return money.kind === 'invalid' ? skip : write({ table: 'fin_transactions', row: money.row });
     }
@@ -236,7 +247,7 @@ function planItem(
       return planFood(ref, action, lookups, ctx, write, refuse);
     case 'activity': {
       const a = entry as unknown as BotActivityEntry;
-      const plan = planBotActivity(a, types);
+      const plan = planBotActivity(a, found.types);
       if (!plan) return skip;
       const writes: InboxWrite[] = [];
       let kind: Parameters<typeof botActivityInput>[2];
@@ -274,15 +285,10 @@ function planFood(
 ): ItemPlan {
   const entry = action.entry as unknown as BotFoodEntry;
   const meal = botMeal(entry, action.hour);
-  const lookup = foodLookupOf(action, lookups.dishes, lookups.ownProducts);
-  let dish: Dish | null = null;
-  let product: Product | null = null;
-  if (lookup && 'dish' in lookup) dish = lookup.dish;
-  else if (lookup && 'product' in lookup) product = lookup.product;
-  else if (lookup) {
-    product =
-      lookups.products.get('builtinId' in lookup ? lookup.builtinId : lookup.search) ?? null;
-  }
+  const name = foodNameOf(action);
+  const found = name === null ? null : (lookups.foods.get(name) ?? null);
+  const dish = found && 'dish' in found ? found.dish : null;
+  const product = found && 'product' in found ? found.product : null;
   const plan = planBotFood(entry, ctx.labels, meal, { dish, productId: product?.id ?? null });
   const base = { date: action.date, meal, origin_ref: ref };
   const gramsOk = (g: number) => Number.isFinite(g) && g > 0;
