@@ -135,12 +135,12 @@ describe.skipIf(!ready)('five-year sample vault: bot inbox', () => {
             };
           });
           const start = performance.now();
-          const opened: OpenedItem[] = [];
-          for (const item of items) {
-            const text = await keys.open(item.sealed);
-            if (text === null) throw new Error(`${item.id} did not open`);
-            opened.push({ ref: item.id, action: decodeInboxPayload(item.type, text) });
-          }
+          const texts = await keys.openAll(items.map((item) => item.sealed));
+          const opened: OpenedItem[] = items.map((item, i) => {
+            const text = texts[i];
+            if (typeof text !== 'string') throw new Error(`${item.id} did not open`);
+            return { ref: item.id, action: decodeInboxPayload(item.type, text) };
+          });
           const writeStart = performance.now();
           const results = await targets.applyAll(opened, 'RUB');
           const end = performance.now();

@@ -61,6 +61,8 @@ const FOOD_COLUMNS = [
   'origin_ref',
 ] as const;
 
+const FOOD_INSERT = `INSERT INTO health_food (id, ${FOOD_COLUMNS.join(', ')}, created_at, updated_at) VALUES (${placeholders(FOOD_COLUMNS.length + 3)})`;
+
 function productFromRow(row: SqlRow): Product {
   return {
     ...(row as unknown as Product),
@@ -372,9 +374,7 @@ export class FoodRepository {
     id: string = this.makeId(),
   ): Statement {
     const now = this.now();
-    const values: Record<string, SqlParam> = { id };
-    for (const c of FOOD_COLUMNS) values[c] = fields[c];
-    return insertStatement('health_food', { ...values, created_at: now, updated_at: now });
+    return { sql: FOOD_INSERT, params: [id, ...FOOD_COLUMNS.map((c) => fields[c]), now, now] };
   }
 
   /** `count` more uses of a product or a dish (the pickers list by use). */

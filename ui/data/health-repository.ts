@@ -87,6 +87,11 @@ function typeFromRow(row: SqlRow): ActivityType {
   };
 }
 
+const ACTIVITY_INSERT = (() => {
+  const columns = ['id', ...ACTIVITY_COLUMNS, 'created_at', 'updated_at'];
+  return `INSERT INTO health_activity (${columns.join(', ')}) VALUES (${columns.map(() => '?').join(', ')})`;
+})();
+
 function vitalsFields(input: VitalsInput, originRef: string | null) {
   return {
     date: input.date,
@@ -362,11 +367,7 @@ export class HealthRepository {
   /** A prepared workout's INSERT alone. */
   activityInsert(row: ActivityRow, id: string = this.makeId()): Statement {
     const now = this.now();
-    const columns = ['id', ...ACTIVITY_COLUMNS, 'created_at', 'updated_at'];
-    return {
-      sql: `INSERT INTO health_activity (${columns.join(', ')}) VALUES (${columns.map(() => '?').join(', ')})`,
-      params: [id, ...ACTIVITY_COLUMNS.map((c) => row[c]), now, now],
-    };
+    return { sql: ACTIVITY_INSERT, params: [id, ...ACTIVITY_COLUMNS.map((c) => row[c]), now, now] };
   }
 
   /** `count` more uses of an own kind of workout (the pickers list by use). */

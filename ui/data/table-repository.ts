@@ -59,6 +59,7 @@ export class TableRepository<Row = EntityRow & SqlRow, Input = Partial<Row>> {
   private readonly toParam: (column: string, value: unknown) => SqlParam;
   private readonly clock: Clock;
   private readonly makeId: () => string;
+  private readonly insertTexts = new Map<string, string>();
 
   constructor(
     protected readonly db: DatabaseClient,
@@ -122,14 +123,22 @@ export class TableRepository<Row = EntityRow & SqlRow, Input = Partial<Row>> {
     const rowId = id ?? this.makeId();
     const now = this.now();
     const { names, params } = this.assignments(fields);
-    const columns = ['id', ...names, 'created_at', 'updated_at'];
     return {
       id: rowId,
-      statement: {
-        sql: `INSERT INTO ${this.table} (${columns.join(', ')}) VALUES (${placeholders(columns.length)})`,
-        params: [rowId, ...params, now, now],
-      },
+      statement: { sql: this.insertSql(names), params: [rowId, ...params, now, now] },
     };
+  }
+
+  /** The INSERT text for these columns, made once per set (a drain inserts rows by the thousand). */
+  private insertSql(names: readonly string[]): string {
+    const key = names.join(',');
+    let sql = this.insertTexts.get(key);
+    if (sql === undefined) {
+      const columns = ['id', ...names, 'created_at', 'updated_at'];
+      sql = `INSERT INTO ${this.table} (${columns.join(', ')}) VALUES (${placeholders(columns.length)})`;
+      this.insertTexts.set(key, sql);
+    }
+    return sql;
   }
 
   /** The UPDATE of the patched columns and `updated_at` of a visible row, for a batch. */

@@ -305,11 +305,14 @@ export class BotLink {
     // Every box opened first, so the opened ones can be written together.
     const outcomes: ItemOutcome[] = [];
     const opened: OpenedItem[] = [];
-    for (const item of items) {
-      const text = typeof item.sealed === 'string' ? await this.opts.keys.open(item.sealed) : null;
+    const texts = await this.opts.keys.openAll(
+      items.map((item) => (typeof item.sealed === 'string' ? item.sealed : '')),
+    );
+    items.forEach((item, i) => {
+      const text = texts[i] ?? null;
       if (text === null) outcomes.push({ id: item.id, kind: 'lost' });
       else opened.push({ ref: item.id, action: decodeInboxPayload(item.type, text) });
-    }
+    });
     const targets = this.opts.targets;
     const vaultOpen = this.opts.vaultOpen;
     const applied =
