@@ -1,9 +1,9 @@
 // Applying an inbox of 1 000 mixed bot entries (expenses and incomes, meals with and without
-// calories, water, pressure, workouts, moods and tasks) on the five-year sample vault: each
-// sealed item opened with the device key, read and applied through its section as a drain does,
-// against the bare db_batch that inserts the very rows it wrote. Prints the ratio against the
-// goal of 1.5×. SAMPLE_BENCH_SCALE (default 1) shrinks the vault, BOT_BENCH_ROUNDS (5) sets the
-// rounds.
+// calories, water, pressure, workouts, moods and tasks) on the five-year sample vault: every
+// sealed item opened with the device key, then all of them written as a drain does (look-ups read
+// once, one batch), against the bare db_batch that inserts the very rows it wrote. Prints the
+// ratios against the goal of 1.5×, with the opening of the boxes and without it, and each round.
+// SAMPLE_BENCH_SCALE (default 1) shrinks the vault, BOT_BENCH_ROUNDS (5) sets the rounds.
 //   OMBRELUNE_BUILD=build npx vitest bench --run --config bench/vitest.config.ts bench/bot-inbox.bench.ts
 
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -11,7 +11,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import sodium from 'libsodium-wrappers';
 import { bench, describe } from 'vitest';
-import { decodeInboxPayload } from '../packages/core/src/bot';
+import { decodeInboxPayload, type OpenedItem } from '../packages/core/src/bot';
+import { BotInboxStore } from '../ui/data/bot-inbox';
 import { DatabaseClient, type Statement } from '../ui/data/database-client';
 import { DiaryRepository } from '../ui/data/diary-repository';
 import { FinanceRepository } from '../ui/data/finance-repository';
@@ -106,14 +107,20 @@ describe.skipIf(!ready)('five-year sample vault: bot inbox', () => {
         const pk = sodium.from_base64((await keys.keyPair()).pk, sodium.base64_variants.ORIGINAL);
         const health = new HealthRepository(db);
         const food = new FoodRepository(db);
+        const diary = new DiaryRepository(db);
+        const habits = new HabitRepository(db);
+        const tasks = new TaskRepository(db);
+        const finance = new FinanceRepository(db);
         const targets = new RepositoryInboxTargets({
-          diary: new DiaryRepository(db),
-          habits: new HabitRepository(db),
-          tasks: new TaskRepository(db),
-          entries: new HealthBotEntries(db, health, food, new FinanceRepository(db)),
+          diary,
+          habits,
+          tasks,
+          entries: new HealthBotEntries(db, health, food, finance),
+          batch: new BotInboxStore(db, { diary, tasks, habits, finance, health, food }),
         });
 
         const applied: number[] = [];
+        const written: number[] = [];
         const bare: number[] = [];
         let rows = 0;
         // The first round also makes the finance defaults and the workout kinds: not counted.
@@ -128,12 +135,19 @@ describe.skipIf(!ready)('five-year sample vault: bot inbox', () => {
             };
           });
           const start = performance.now();
-          for (const item of items) {
-            const text = await keys.open(item.sealed);
-            if (text === null) throw new Error(`${item.id} did not open`);
-            await targets.apply(item.id, decodeInboxPayload(item.type, text), 'RUB');
-          }
-          const tApply = performance.now() - start;
+          const texts = await keys.openAll(items.map((item) => item.sealed));
+          const opened: OpenedItem[] = items.map((item, i) => {
+            const text = texts[i];
+            if (typeof text !== 'string') throw new Error(`${item.id} did not open`);
+            return { ref: item.id, action: decodeInboxPayload(item.type, text) };
+          });
+          const writeStart = performance.now();
+          const results = await targets.applyAll(opened, 'RUB');
+          const end = performance.now();
+          const failed = results.find((r) => !r.ok);
+          if (failed) throw new Error(`${failed.ref} was not written`);
+          const tApply = end - start;
+          const tWrite = end - writeStart;
 
           // The rows it wrote, taken out and inserted again in one bare batch.
           const ids = items.map((i) => i.id);
@@ -167,12 +181,23 @@ describe.skipIf(!ready)('five-year sample vault: bot inbox', () => {
           rows = statements.length;
           if (round === 0) continue;
           applied.push(tApply);
+          written.push(tWrite);
           bare.push(tBare);
         }
-        const ratio = median(applied) / median(bare);
+        const verdict = (r: number) =>
+          `${r.toFixed(2)}× (goal ≤ ${GOAL_RATIO}×${r <= GOAL_RATIO ? ', met' : ', NOT met'})`;
+        const b = median(bare);
+        say(`bare db_batch of the ${rows} rows: ${ms(b)}`);
         say(
-          `apply ${ms(median(applied))} vs bare db_batch ${ms(median(bare))} (${rows} rows): ` +
-            `${ratio.toFixed(2)}× (goal ≤ ${GOAL_RATIO}×${ratio <= GOAL_RATIO ? ', met' : ', NOT met'})`,
+          `open and apply ${ms(median(applied))}: ${verdict(median(applied) / b)}; ` +
+            `of it opening the sealed boxes ${ms(median(applied) - median(written))}`,
+        );
+        say(`apply the opened items ${ms(median(written))}: ${verdict(median(written) / b)}`);
+        say(
+          `rounds (open and apply / apply / bare, ms): ` +
+            applied
+              .map((a, i) => `${a.toFixed(0)}/${written[i]!.toFixed(0)}/${bare[i]!.toFixed(0)}`)
+              .join(', '),
         );
       } finally {
         await cli.close();

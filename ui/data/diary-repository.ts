@@ -16,7 +16,7 @@ import {
   type MoodLink,
   type MoodPoint,
 } from '@core/diary';
-import type { DatabaseClient } from './database-client';
+import type { DatabaseClient, Statement } from './database-client';
 import { HealthRepository } from './health-repository';
 import type { SqlRow } from './sql';
 import { TableRepository, type TableRepositoryDeps } from './table-repository';
@@ -37,6 +37,15 @@ function diaryFromRow(r: SqlRow): DiaryEntry {
     emotions: readWordList(r.emotions),
     tags: readWordList(r.tags),
   };
+}
+
+function botEntryFields(
+  originRef: string,
+  date: string,
+  mood: Mood | null,
+  text: string | null,
+): Partial<DiaryEntryFields> {
+  return { date, text, mood, emotions: [], tags: [], origin: 'bot', origin_ref: originRef };
 }
 
 /** Dates with at least one non-deleted activity record (the health section's reader). */
@@ -93,16 +102,13 @@ export class DiaryRepository extends TableRepository<DiaryEntry, Partial<DiaryEn
       [originRef],
     );
     if ((rows[0]?.n ?? 0) > 0) return false;
-    await this.create({
-      date,
-      text,
-      mood,
-      emotions: [],
-      tags: [],
-      origin: 'bot',
-      origin_ref: originRef,
-    });
+    await this.create(botEntryFields(originRef, date, mood, text));
     return true;
+  }
+
+  /** The INSERT of a bot mood entry, for a drain's batch. */
+  botEntryInsert(originRef: string, date: string, mood: Mood | null): Statement {
+    return this.insertStatement(botEntryFields(originRef, date, mood, null)).statement;
   }
 
   /** One item per date (inclusive range) with non-deleted entries: mean mood and union of tags. */

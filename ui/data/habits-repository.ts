@@ -11,7 +11,7 @@ import {
 } from '@core/habits';
 import { addDays } from '@core/tasks';
 import { nowIso } from '@core/time';
-import type { DatabaseClient } from './database-client';
+import type { DatabaseClient, Statement } from './database-client';
 import { systemClock, type Clock } from './runtime';
 import { fromSqlBool, type SqlRow } from './sql';
 import { TableRepository, type TableRepositoryDeps } from './table-repository';
@@ -91,11 +91,27 @@ export class HabitRepository {
 
   /** Ticks or unticks the habit on a date; the row keeps the latest state. */
   async setCheck(habitId: string, date: string, done: boolean): Promise<void> {
-    await this.db.execute(
-      'INSERT INTO habit_checks (habit_id, date, done, updated_at) VALUES (?, ?, ?, ?) ' +
+    const s = this.checkStatement(habitId, date, done);
+    await this.db.execute(s.sql, s.params);
+  }
+
+  /** `setCheck` as a statement, for a batch. */
+  checkStatement(habitId: string, date: string, done: boolean): Statement {
+    return {
+      sql:
+        'INSERT INTO habit_checks (habit_id, date, done, updated_at) VALUES (?, ?, ?, ?) ' +
         'ON CONFLICT (habit_id, date) DO UPDATE SET done = excluded.done, updated_at = excluded.updated_at',
-      [habitId, date, done ? 1 : 0, nowIso(this.clock.now())],
+      params: [habitId, date, done ? 1 : 0, nowIso(this.clock.now())],
+    };
+  }
+
+  /** Which of the ids are habits not deleted. */
+  async existingIds(ids: readonly string[]): Promise<Set<string>> {
+    const rows = await this.db.query<{ id: string }>(
+      'SELECT id FROM habits WHERE deleted_at IS NULL AND id IN (SELECT value FROM json_each(?))',
+      [JSON.stringify(ids)],
     );
+    return new Set(rows.map((r) => r.id));
   }
 
   /** Ticked dates from `date` on, by habit id. */

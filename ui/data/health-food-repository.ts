@@ -61,6 +61,8 @@ const FOOD_COLUMNS = [
   'origin_ref',
 ] as const;
 
+const FOOD_INSERT = `INSERT INTO health_food (id, ${FOOD_COLUMNS.join(', ')}, created_at, updated_at) VALUES (${placeholders(FOOD_COLUMNS.length + 3)})`;
+
 function productFromRow(row: SqlRow): Product {
   return {
     ...(row as unknown as Product),
@@ -360,16 +362,34 @@ export class FoodRepository {
     extra: Statement[],
   ): Promise<FoodEntry> {
     const id = this.makeId();
-    const now = this.now();
-    const values: Record<string, SqlParam> = { id };
-    for (const c of FOOD_COLUMNS) values[c] = fields[c];
-    await this.db.batch([
-      ...extra,
-      insertStatement('health_food', { ...values, created_at: now, updated_at: now }),
-    ]);
+    await this.db.batch([...extra, this.entryInsert(fields, id)]);
     const created = await this.entries.get(id);
     if (!created) throw new DataError(dataErrorText.notCreated);
     return created;
+  }
+
+  /** The INSERT of a log entry whose values are already checked, for a batch. */
+  entryInsert(
+    fields: Omit<FoodEntry, 'id' | 'created_at' | 'updated_at'>,
+    id: string = this.makeId(),
+  ): Statement {
+    const now = this.now();
+    return { sql: FOOD_INSERT, params: [id, ...FOOD_COLUMNS.map((c) => fields[c]), now, now] };
+  }
+
+  /** `count` more uses of a product or a dish (the pickers list by use). */
+  useStatement(table: 'health_products' | 'health_dishes', id: string, count = 1): Statement {
+    return { sql: `UPDATE ${table} SET uses = uses + ? WHERE id = ?`, params: [count, id] };
+  }
+
+  /** Products by id, in one read. */
+  async productsByIds(ids: readonly string[]): Promise<Product[]> {
+    if (ids.length === 0) return [];
+    const rows = await this.db.query<SqlRow>(
+      'SELECT * FROM health_products WHERE id IN (SELECT value FROM json_each(?))',
+      [JSON.stringify(ids)],
+    );
+    return rows.map(productFromRow);
   }
 
   /** An entry from a product's per-100 g values; the product's use is counted in the batch. */
@@ -395,7 +415,7 @@ export class FoodRepository {
         ...nutrientsFor(product, grams),
         origin_ref: originRef,
       },
-      [{ sql: 'UPDATE health_products SET uses = uses + 1 WHERE id = ?', params: [product.id] }],
+      [this.useStatement('health_products', product.id)],
     );
   }
 
@@ -418,7 +438,7 @@ export class FoodRepository {
         ...nutrientsFor(dishNutrients(dish), grams),
         origin_ref: originRef,
       },
-      [{ sql: 'UPDATE health_dishes SET uses = uses + 1 WHERE id = ?', params: [dish.id] }],
+      [this.useStatement('health_dishes', dish.id)],
     );
   }
 

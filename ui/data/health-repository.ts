@@ -17,7 +17,7 @@ import {
   type VitalsRecord,
 } from '@core/health';
 import { nowIso } from '@core/time';
-import type { DatabaseClient } from './database-client';
+import type { DatabaseClient, Statement } from './database-client';
 import { DataError, dataErrorText } from './errors';
 import { HealthError } from './health-errors';
 import { newId as defaultNewId, systemClock, type Clock } from './runtime';
@@ -84,6 +84,23 @@ function typeFromRow(row: SqlRow): ActivityType {
     met: Number(row.met),
     archived: fromSqlBool(row.archived),
     uses: Number(row.uses),
+  };
+}
+
+const ACTIVITY_INSERT = (() => {
+  const columns = ['id', ...ACTIVITY_COLUMNS, 'created_at', 'updated_at'];
+  return `INSERT INTO health_activity (${columns.join(', ')}) VALUES (${columns.map(() => '?').join(', ')})`;
+})();
+
+function vitalsFields(input: VitalsInput, originRef: string | null) {
+  return {
+    date: input.date,
+    time: input.time || null,
+    systolic: input.systolic,
+    diastolic: input.diastolic,
+    pulse: input.pulse,
+    note: input.note?.trim() || null,
+    origin_ref: originRef,
   };
 }
 
@@ -218,6 +235,11 @@ export class HealthRepository {
     return this.water.create({ date, ml: portion, origin_ref: originRef });
   }
 
+  /** The INSERT of a portion already checked (the bot inbox's drain). */
+  waterInsert(date: string, ml: number, originRef: string | null): Statement {
+    return this.water.insertStatement({ date, ml, origin_ref: originRef }).statement;
+  }
+
   listWater(date: string): Promise<WaterPortion[]> {
     return this.water.list({ where: { date } });
   }
@@ -240,13 +262,12 @@ export class HealthRepository {
   addVitals(input: VitalsInput, originRef: string | null = null): Promise<VitalsEntry> {
     const record = { systolic: input.systolic, diastolic: input.diastolic, pulse: input.pulse };
     if (!vitalsInRange(record)) return Promise.reject(new HealthError('vitals'));
-    return this.vitals.create({
-      date: input.date,
-      time: input.time || null,
-      ...record,
-      note: input.note?.trim() || null,
-      origin_ref: originRef,
-    });
+    return this.vitals.create(vitalsFields(input, originRef));
+  }
+
+  /** The INSERT of a record already checked against the ranges (the bot inbox's drain). */
+  vitalsInsert(input: VitalsInput, originRef: string | null): Statement {
+    return this.vitals.insertStatement(vitalsFields(input, originRef)).statement;
   }
 
   async listVitals(date: string): Promise<VitalsEntry[]> {
@@ -283,6 +304,11 @@ export class HealthRepository {
   createActivityType(name: string, met: number): Promise<ActivityType> {
     if (!(met > 0 && met <= 20)) return Promise.reject(new HealthError('met'));
     return this.types.create({ name: name.trim(), met });
+  }
+
+  /** The INSERT of a new kind with a given id, for a batch. */
+  activityTypeInsert(id: string, name: string, met: number): Statement {
+    return this.types.insertStatement({ name: name.trim(), met }, id).statement;
   }
 
   /** Unset fields keep their values; the name is trimmed. */
@@ -326,24 +352,30 @@ export class HealthRepository {
   async addActivity(input: ActivityInput): Promise<Workout> {
     const row = await this.prepareActivity(input);
     const id = this.makeId();
-    const now = this.now();
-    const columns = ['id', ...ACTIVITY_COLUMNS, 'created_at', 'updated_at'];
-    const statements = [
-      {
-        sql: `INSERT INTO health_activity (${columns.join(', ')}) VALUES (${columns.map(() => '?').join(', ')})`,
-        params: [id, ...ACTIVITY_COLUMNS.map((c) => row[c]), now, now],
-      },
-    ];
-    if (row.custom_type_id) {
-      statements.push({
-        sql: 'UPDATE health_activity_types SET uses = uses + 1 WHERE id = ?',
-        params: [row.custom_type_id],
-      });
-    }
-    await this.db.batch(statements);
+    await this.db.batch(this.activityStatements(row, id));
     const created = await this.activities.get(id);
     if (!created) throw new DataError(dataErrorText.notCreated);
     return created;
+  }
+  /** A prepared workout's INSERT and the use of its own kind, for a batch. */
+  activityStatements(row: ActivityRow, id: string = this.makeId()): Statement[] {
+    const statements = [this.activityInsert(row, id)];
+    if (row.custom_type_id) statements.push(this.typeUseStatement(row.custom_type_id));
+    return statements;
+  }
+
+  /** A prepared workout's INSERT alone. */
+  activityInsert(row: ActivityRow, id: string = this.makeId()): Statement {
+    const now = this.now();
+    return { sql: ACTIVITY_INSERT, params: [id, ...ACTIVITY_COLUMNS.map((c) => row[c]), now, now] };
+  }
+
+  /** `count` more uses of an own kind of workout (the pickers list by use). */
+  typeUseStatement(typeId: string, count = 1): Statement {
+    return {
+      sql: 'UPDATE health_activity_types SET uses = uses + ? WHERE id = ?',
+      params: [count, typeId],
+    };
   }
 
   /** Recomputes the workout (energy with the weight valid on its date unless kcal were typed). */

@@ -1,6 +1,6 @@
 // The real clock, random source and zone, wrapped once so repositories can take test doubles.
 
-import { createIdGenerator } from '@core/id';
+import { createIdGenerator, pooledRandom } from '@core/id';
 import { effectiveTimeZone, nowIso, todayLocal } from '@core/time';
 
 export interface Clock {
@@ -13,7 +13,7 @@ export const systemClock: Clock = { now: () => Date.now() };
 /** The interface's single id generator: ids made anywhere in this instance sort in order. */
 export const newId: () => string = createIdGenerator(
   () => Date.now(),
-  (n) => crypto.getRandomValues(new Uint8Array(n)),
+  pooledRandom((buffer) => crypto.getRandomValues(buffer)),
 );
 
 export function currentIso(clock: Clock = systemClock): string {

@@ -5,8 +5,10 @@ import {
   fromSqlBool,
   fromSqlJson,
   fromSqlList,
+  mergeInserts,
   placeholders,
   toSqlParam,
+  type SqlParam,
 } from './sql';
 
 describe('checkSqlName', () => {
@@ -91,5 +93,52 @@ describe('row value helpers', () => {
     expect(fromSqlJson('null', { x: 1 })).toBeNull();
     expect(fromSqlJson('{', { x: 1 })).toEqual({ x: 1 });
     expect(fromSqlJson(null, 'fallback')).toBe('fallback');
+  });
+});
+
+describe('mergeInserts', () => {
+  const ins = (t: string, ...params: SqlParam[]) => ({
+    sql: `INSERT INTO ${t} (a, b) VALUES (?, ?)`,
+    params,
+  });
+  const upd = { sql: 'UPDATE t SET n = n + 1 WHERE id = ?', params: ['x'] };
+  const upsert = {
+    sql: 'INSERT INTO t (a, b) VALUES (?, ?) ON CONFLICT (a) DO NOTHING',
+    params: [1, 2],
+  };
+
+  it.each([
+    [
+      'a run of one table',
+      [ins('t', 1, 2), ins('t', 3, 4)],
+      [['INSERT INTO t (a, b) VALUES (?, ?), (?, ?)', [1, 2, 3, 4]]],
+    ],
+    [
+      'another table or statement ends the run, the order stays',
+      [ins('t', 1, 2), ins('u', 3, 4), upd, ins('u', 5, 6), ins('u', 7, 8)],
+      [
+        ['INSERT INTO t (a, b) VALUES (?, ?)', [1, 2]],
+        ['INSERT INTO u (a, b) VALUES (?, ?)', [3, 4]],
+        [upd.sql, ['x']],
+        ['INSERT INTO u (a, b) VALUES (?, ?), (?, ?)', [5, 6, 7, 8]],
+      ],
+    ],
+    [
+      'an insert with a clause after its values stays alone',
+      [upsert, upsert],
+      [
+        [upsert.sql, [1, 2]],
+        [upsert.sql, [1, 2]],
+      ],
+    ],
+  ])('%s', (_name, statements, expected) => {
+    expect(mergeInserts(statements).map((s) => [s.sql, s.params])).toEqual(expected);
+  });
+
+  it('keeps each statement within the parameter limit', () => {
+    const rows = Array.from({ length: 1200 }, (_, i) => ins('t', i, i));
+    const merged = mergeInserts(rows);
+    expect(merged.map((s) => s.params.length)).toEqual([998, 998, 404]);
+    expect(merged.flatMap((s) => s.params)).toEqual(rows.flatMap((r) => r.params));
   });
 });

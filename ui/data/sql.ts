@@ -23,6 +23,46 @@ export function placeholders(n: number): string {
   return Array.from({ length: Math.max(0, Math.trunc(n)) }, () => '?').join(', ');
 }
 
+/** Bound parameters one statement may carry. */
+export const MAX_SQL_PARAMS = 999;
+
+const SINGLE_ROW_INSERT = /^INSERT INTO [A-Za-z_][A-Za-z0-9_]* \([^)]*\) VALUES \((?:\?, )*\?\)$/;
+
+/**
+ * Runs of plain one-row INSERTs of the same text folded into multi-row INSERTs within the
+ * parameter limit; any other statement is kept as it is, and the order stays. A batch of many
+ * rows then prepares a few statements instead of one per row.
+ */
+export function mergeInserts<S extends { sql: string; params?: readonly SqlParam[] }>(
+  statements: readonly S[],
+): { sql: string; params: SqlParam[] }[] {
+  const out: { sql: string; params: SqlParam[] }[] = [];
+  let run: { head: string; values: string; width: number; rows: number } | null = null;
+  for (const s of statements) {
+    const params = [...(s.params ?? [])];
+    const plain = SINGLE_ROW_INSERT.test(s.sql) && params.length > 0;
+    const last = out.at(-1);
+    if (
+      plain &&
+      run &&
+      last &&
+      s.sql === `${run.head}${run.values}` &&
+      (run.rows + 1) * run.width <= MAX_SQL_PARAMS
+    ) {
+      last.sql += `, ${run.values}`;
+      last.params.push(...params);
+      run.rows += 1;
+      continue;
+    }
+    out.push({ sql: s.sql, params });
+    if (plain) {
+      const at = s.sql.lastIndexOf(' VALUES ') + ' VALUES '.length;
+      run = { head: s.sql.slice(0, at), values: s.sql.slice(at), width: params.length, rows: 1 };
+    } else run = null;
+  }
+  return out;
+}
+
 /**
  * Default mapping of a written value: absent → NULL; null, text and numbers unchanged;
  * booleans → 1/0; lists and records → JSON text.

@@ -59,6 +59,7 @@ export class TableRepository<Row = EntityRow & SqlRow, Input = Partial<Row>> {
   private readonly toParam: (column: string, value: unknown) => SqlParam;
   private readonly clock: Clock;
   private readonly makeId: () => string;
+  private readonly insertTexts = new Map<string, string>();
 
   constructor(
     protected readonly db: DatabaseClient,
@@ -118,18 +119,26 @@ export class TableRepository<Row = EntityRow & SqlRow, Input = Partial<Row>> {
   }
 
   /** The INSERT of a new row, for a batch; `id` is the row's id. */
-  protected insertStatement(fields: Input, id?: string): { id: string; statement: Statement } {
+  insertStatement(fields: Input, id?: string): { id: string; statement: Statement } {
     const rowId = id ?? this.makeId();
     const now = this.now();
     const { names, params } = this.assignments(fields);
-    const columns = ['id', ...names, 'created_at', 'updated_at'];
     return {
       id: rowId,
-      statement: {
-        sql: `INSERT INTO ${this.table} (${columns.join(', ')}) VALUES (${placeholders(columns.length)})`,
-        params: [rowId, ...params, now, now],
-      },
+      statement: { sql: this.insertSql(names), params: [rowId, ...params, now, now] },
     };
+  }
+
+  /** The INSERT text for these columns, made once per set (a drain inserts rows by the thousand). */
+  private insertSql(names: readonly string[]): string {
+    const key = names.join(',');
+    let sql = this.insertTexts.get(key);
+    if (sql === undefined) {
+      const columns = ['id', ...names, 'created_at', 'updated_at'];
+      sql = `INSERT INTO ${this.table} (${columns.join(', ')}) VALUES (${placeholders(columns.length)})`;
+      this.insertTexts.set(key, sql);
+    }
+    return sql;
   }
 
   /** The UPDATE of the patched columns and `updated_at` of a visible row, for a batch. */

@@ -12,7 +12,7 @@ import {
   type TaskPriority,
 } from '@core/tasks';
 import { nowIso, type Instant } from '@core/time';
-import type { DatabaseClient } from './database-client';
+import type { DatabaseClient, Statement } from './database-client';
 import { systemClock, type Clock } from './runtime';
 import type { SqlRow } from './sql';
 import { TableRepository, type TableRepositoryDeps } from './table-repository';
@@ -51,6 +51,23 @@ export type BotTaskResult =
   /** No text to make a task of: nothing created. */
   | { status: 'rejected' };
 
+function newTaskFields(input: TaskInput, originRef: string | null): Partial<TaskFields> {
+  const dueDate = input.due_date || null;
+  return {
+    title: input.title.trim(),
+    note: input.note?.trim() || null,
+    due_date: dueDate,
+    due_time: dueDate ? input.due_time || null : null,
+    priority: input.priority ?? 0,
+    status: 'open',
+    done_at: null,
+    goal_id: input.goal_id || null,
+    area: input.area || null,
+    sort: 0,
+    origin_ref: originRef,
+  };
+}
+
 export class TaskRepository {
   private readonly rows: TableRepository<Task, Partial<TaskFields>>;
   private readonly clock: Clock;
@@ -86,20 +103,12 @@ export class TaskRepository {
 
   /** A new open task; a time is kept only together with a date. */
   create(input: TaskInput, originRef: string | null = null): Promise<Task> {
-    const dueDate = input.due_date || null;
-    return this.rows.create({
-      title: input.title.trim(),
-      note: input.note?.trim() || null,
-      due_date: dueDate,
-      due_time: dueDate ? input.due_time || null : null,
-      priority: input.priority ?? 0,
-      status: 'open',
-      done_at: null,
-      goal_id: input.goal_id || null,
-      area: input.area || null,
-      sort: 0,
-      origin_ref: originRef,
-    });
+    return this.rows.create(newTaskFields(input, originRef));
+  }
+
+  /** The INSERT of a new open task, for a batch (the bot inbox's drain). */
+  createStatement(input: TaskInput, originRef: string | null = null): Statement {
+    return this.rows.insertStatement(newTaskFields(input, originRef)).statement;
   }
 
   /** Parses the line typed on `today` and creates the task; explicit fields win. */

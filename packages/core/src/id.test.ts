@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createIdGenerator, idNext, idTimestampMs, initialIdState } from './id';
+import { createIdGenerator, idNext, idTimestampMs, initialIdState, pooledRandom } from './id';
 
 const UUID_V7 = /^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
@@ -87,5 +87,27 @@ describe('createIdGenerator', () => {
     const ids = times.map(() => gen());
     for (let i = 1; i < ids.length; i++) expect(ids[i]! > ids[i - 1]!).toBe(true);
     expect(idTimestampMs(ids.at(-1)!)).toBe(7002);
+  });
+});
+
+describe('pooledRandom', () => {
+  it('hands out every byte of the source once, across refills, in one fill per pool', () => {
+    let next = 0;
+    let fills = 0;
+    const counting = (b: Uint8Array<ArrayBuffer>) => {
+      fills += 1;
+      for (let i = 0; i < b.length; i++) b[i] = next++ & 0xff;
+      return b;
+    };
+    const random = pooledRandom(counting, 40);
+    const taken = [16, 16, 16, 5, 64].map((n) => Array.from(random(n)));
+    expect(taken.map((t) => t.length)).toEqual([16, 16, 16, 5, 64]);
+    // 16 + 16 from the first pool, 16 + 5 from the second (8 bytes left unused), 64 directly.
+    expect(taken[0]![0]).toBe(0);
+    expect(taken[1]![0]).toBe(16);
+    expect(taken[2]![0]).toBe(40);
+    expect(taken[3]![0]).toBe(56);
+    expect(taken[4]![0]).toBe(80);
+    expect(fills).toBe(3);
   });
 });

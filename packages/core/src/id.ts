@@ -55,6 +55,28 @@ export function idNext(
 }
 
 /**
+ * Random bytes taken from a pool refilled `poolSize` bytes at a time: a drain writing a thousand
+ * rows asks the system once per 256 ids, not once per id. Every byte is handed out once.
+ */
+export function pooledRandom(
+  fill: (buffer: Uint8Array<ArrayBuffer>) => Uint8Array<ArrayBuffer>,
+  poolSize = 4096,
+): (n: number) => Uint8Array {
+  let pool = new Uint8Array(0);
+  let at = 0;
+  return (n) => {
+    if (n > poolSize) return fill(new Uint8Array(n));
+    if (at + n > pool.length) {
+      pool = fill(new Uint8Array(poolSize));
+      at = 0;
+    }
+    const out = pool.slice(at, at + n);
+    at += n;
+    return out;
+  };
+}
+
+/**
  * A generator holding its own state; the clock and the random source are injected so tests
  * can drive them. The interface makes exactly one of these.
  */

@@ -291,6 +291,33 @@ describe.skipIf(!storeReady)('bot link', () => {
       expect((await serviceInbox(server)).map((i) => i.id)).toEqual([bad]);
     });
 
+    it('writes the rest one by one when the vault refuses the drain’s batch', async () => {
+      await rig.link.pushRound();
+      // The vault refuses one row although its item plans well.
+      await rig.db.execute(
+        "CREATE TEMP TRIGGER refuse_water BEFORE INSERT ON health_water WHEN NEW.ml = 777 BEGIN SELECT RAISE(ABORT, 'отказано'); END",
+      );
+      const refused = await seal(server, 'entry', {
+        date: TODAY,
+        entry: { kind: 'water', ml: 777 },
+      });
+      const ids = [
+        await seal(server, 'entry', { date: TODAY, entry: { kind: 'water', ml: 250 } }),
+        await seal(server, 'entry', { date: TODAY, entry: { kind: 'task', text: 'Купить хлеб' } }),
+        await seal(server, 'mood', { date: TODAY, score: 4 }),
+      ];
+      expect(await rig.link.drain()).toBe(3);
+      for (const id of ids) expect(Object.values(await rowsWithRef(rig.db, id))).toEqual([1]);
+      expect(await rowsWithRef(rig.db, refused)).toEqual({});
+      expect((await serviceInbox(server)).map((i) => i.id)).toEqual([refused]);
+      expect(rig.link.getInboxStats()).toMatchObject({ applied: 3, failed: 1 });
+      expect(rig.link.getInboxStats().lastError).toMatch(/^не удалось внести запись: .*отказано/);
+      // Once the vault takes it, the next drain writes it.
+      await rig.db.execute('DROP TRIGGER refuse_water');
+      expect(await rig.link.drain()).toBe(1);
+      expect(await rowsWithRef(rig.db, refused)).toEqual({ health_water: 1 });
+    });
+
     it('skips an item sealed to an older key: acknowledged here only, the key sent again', async () => {
       // The device once registered another key pair (since lost).
       const old = sodium.crypto_box_keypair();

@@ -14,6 +14,7 @@ import {
   type InboxItem,
   type InboxStats,
   type ItemOutcome,
+  type OpenedItem,
   type RecentPayload,
   type RegistrationMemo,
   type TextMode,
@@ -25,10 +26,9 @@ import { formatDayDotMonth } from '@core/format/date';
 import { todayLocal } from '@core/time';
 import { addDays } from '@core/tasks/days';
 import type { BotVaultReader } from '../../data/bot-readers';
-import { errorText } from '../../data/errors';
 import { translate } from '../../i18n/translate';
 import type { DeviceKeys } from './device-key';
-import type { InboxTargets } from './inbox-targets';
+import { applyEach, type InboxTargets } from './inbox-targets';
 
 /** What the bot link needs of the service client (the `ApiClient` satisfies it). */
 export interface BotApi {
@@ -302,20 +302,27 @@ export class BotLink {
     await this.opts.keys.keyPair();
     const reply = await this.opts.api.request<{ items?: InboxItem[] }>('GET', '/inbox');
     const items = Array.isArray(reply?.items) ? reply.items : [];
+    // Every box opened first, so the opened ones can be written together.
     const outcomes: ItemOutcome[] = [];
-    for (const item of items) {
-      const text = typeof item.sealed === 'string' ? await this.opts.keys.open(item.sealed) : null;
-      if (text === null) {
-        outcomes.push({ id: item.id, kind: 'lost' });
-        continue;
-      }
-      try {
-        if (!this.opts.vaultOpen()) throw new Error('vault locked');
-        await this.opts.targets.apply(item.id, decodeInboxPayload(item.type, text), mainCurrency);
-        outcomes.push({ id: item.id, kind: 'done' });
-      } catch (e) {
-        outcomes.push({ id: item.id, kind: 'failed', error: errorText(e) });
-      }
+    const opened: OpenedItem[] = [];
+    const texts = await this.opts.keys.openAll(
+      items.map((item) => (typeof item.sealed === 'string' ? item.sealed : '')),
+    );
+    items.forEach((item, i) => {
+      const text = texts[i] ?? null;
+      if (text === null) outcomes.push({ id: item.id, kind: 'lost' });
+      else opened.push({ ref: item.id, action: decodeInboxPayload(item.type, text) });
+    });
+    const targets = this.opts.targets;
+    const vaultOpen = this.opts.vaultOpen;
+    const applied =
+      targets.applyAll && vaultOpen()
+        ? await targets.applyAll(opened, mainCurrency)
+        : await applyEach(targets, opened, mainCurrency, vaultOpen);
+    for (const a of applied) {
+      outcomes.push(
+        a.ok ? { id: a.ref, kind: 'done' } : { id: a.ref, kind: 'failed', error: a.error },
+      );
     }
     const plan = planDrain(
       outcomes,

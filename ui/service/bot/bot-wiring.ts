@@ -4,6 +4,7 @@
 import { isCurrency } from '@core/finance';
 import type { DatabaseClient } from '../../data/database-client';
 import { HostDeviceKeyStore } from '../../data/bot-device-key-store';
+import { BotInboxStore } from '../../data/bot-inbox';
 import { BotVaultReader, medicineDosesOf, type MedicineDoseReader } from '../../data/bot-readers';
 import { MedicalRepository } from '../../data/health-medical-repository';
 import { BusinessRepository } from '../../data/business-repository';
@@ -58,6 +59,7 @@ export function createBotLink(w: BotWiring): BotLink {
   const food = new FoodRepository(db);
   const tasks = new TaskRepository(db);
   const habits = new HabitRepository(db);
+  const diary = new DiaryRepository(db);
   const reader = new BotVaultReader({
     calendar: new CalendarRepository(db),
     goals: new GoalRepository(db),
@@ -78,10 +80,11 @@ export function createBotLink(w: BotWiring): BotLink {
     settings: storedBotSettings(w.settings),
     reader,
     targets: new RepositoryInboxTargets({
-      diary: new DiaryRepository(db),
+      diary,
       habits,
       tasks,
       entries: new HealthBotEntries(db, health, food, finance),
+      batch: new BotInboxStore(db, { diary, tasks, habits, finance, health, food }),
     }),
     recent: recentFromVault(reader, w.now),
     foods: async () => (await food.ownFoods()).items,

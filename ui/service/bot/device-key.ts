@@ -65,17 +65,23 @@ export class DeviceKeys {
 
   /** The opened text, or null when the box was not sealed to this pair (or is damaged). */
   async open(sealed: string): Promise<string | null> {
+    const [text] = await this.openAll([sealed]);
+    return text ?? null;
+  }
+
+  /** `open` for a whole inbox: the pair decoded once for all the boxes. */
+  async openAll(sealed: readonly string[]): Promise<(string | null)[]> {
     const [s, pair] = await Promise.all([sodium(), this.keyPair()]);
-    try {
-      const v = s.base64_variants.ORIGINAL;
-      const plain = s.crypto_box_seal_open(
-        s.from_base64(sealed, v),
-        s.from_base64(pair.pk, v),
-        s.from_base64(pair.sk, v),
-      );
-      return new TextDecoder('utf-8', { fatal: true }).decode(plain);
-    } catch {
-      return null;
-    }
+    const v = s.base64_variants.ORIGINAL;
+    const pk = s.from_base64(pair.pk, v);
+    const sk = s.from_base64(pair.sk, v);
+    const utf8 = new TextDecoder('utf-8', { fatal: true });
+    return sealed.map((box) => {
+      try {
+        return utf8.decode(s.crypto_box_seal_open(s.from_base64(box, v), pk, sk));
+      } catch {
+        return null;
+      }
+    });
   }
 }

@@ -1,6 +1,6 @@
 // Money entries typed to the messenger bot, turned into a transaction row (or refused).
 
-import { matchCategory, type FinCategory } from './categories';
+import { categoryMatcher, matchCategory, type FinCategory } from './categories';
 import { isCurrency, parseAmount, type Currency, type FinKind } from './money';
 
 export interface BotMoneyEntry {
@@ -41,6 +41,19 @@ export type BotMoneyResult =
       currency: Currency;
     };
 
+/** The category of a kind the words point to (many entries: `categoryFinder`). */
+export type CategoryFinder = (kind: FinKind, words: readonly string[]) => FinCategory | null;
+
+/** A finder over the categories that normalises their names once, not per entry. */
+export function categoryFinder(categories: readonly FinCategory[]): CategoryFinder {
+  const byKind = new Map<FinKind, (words: readonly string[]) => FinCategory | null>();
+  return (kind, words) => {
+    let match = byKind.get(kind);
+    if (!match) byKind.set(kind, (match = categoryMatcher(categories, kind)));
+    return match(words);
+  };
+}
+
 /**
  * The transaction a bot expense or income makes: the entry's currency or the main one, the
  * amount above 0, the category matched from the comment's words (categories as stored, the
@@ -49,7 +62,7 @@ export type BotMoneyResult =
 export function applyBotMoneyEntry(
   entry: BotMoneyEntry,
   context: BotMoneyContext,
-  categories: readonly FinCategory[],
+  categories: readonly FinCategory[] | CategoryFinder,
 ): BotMoneyResult {
   // An unknown currency code is taken as absent rather than stored as an unknown currency.
   const currency = isCurrency(entry.currency) ? entry.currency : context.mainCurrency;
@@ -57,7 +70,10 @@ export function applyBotMoneyEntry(
   if (!parsed.ok || parsed.minor <= 0) return { kind: 'invalid' };
   const comment = entry.comment?.trim() ? entry.comment : null;
   const words = comment ? comment.split(/\s+/).filter(Boolean) : [];
-  const category = matchCategory(categories, entry.kind, words);
+  const category =
+    typeof categories === 'function'
+      ? categories(entry.kind, words)
+      : matchCategory(categories, entry.kind, words);
   if (!category) return { kind: 'invalid' };
   return {
     kind: entry.kind,
