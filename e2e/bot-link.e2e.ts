@@ -11,6 +11,7 @@ import {
   StandIn,
   hostValue,
   screenshot,
+  signUpAs,
   waitFor,
   waitGone,
 } from './support';
@@ -19,25 +20,13 @@ const TELEGRAM_ID = '700264';
 const standIn = new StandIn('bot-link');
 let app: AppSession | null = null;
 
-async function signUp(browser: WebdriverIO.Browser): Promise<void> {
-  await waitFor(browser, 'sign-in');
-  await browser.$('input[name="age18"]').click();
-  await browser.$('input[name="terms"]').click();
-  await browser.$('[data-testid="sign-in-telegram"]').click();
-  const code = await (await waitFor(browser, 'confirm-code')).getText();
-  await standIn.control('/__test/telegram/confirm', {
-    confirm_code: code,
-    telegram_id: TELEGRAM_ID,
+function signUp(browser: WebdriverIO.Browser): Promise<void> {
+  return signUpAs(browser, standIn, {
+    telegramId: TELEGRAM_ID,
     name: 'Bot E2E',
+    age: '41',
+    weight: '82',
   });
-  await waitFor(browser, 'bot-welcome');
-  await browser.$('[data-testid="bot-welcome"] button.primary').click();
-  await waitFor(browser, 'onboarding');
-  await browser.$('input[name="age"]').setValue('41');
-  await browser.$('input[name="weight"]').setValue('82');
-  await browser.$('[data-testid="onboarding-next"]').click();
-  await browser.$('[data-testid="onboarding-finish"]').click();
-  await waitGone(browser, '[data-testid="onboarding"]');
 }
 
 /** Light and dark pictures of the screen shown, each checked for accessibility. */
