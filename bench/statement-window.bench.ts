@@ -6,7 +6,7 @@
 // IMPORT_BENCH_LINES (10 000) and WINDOW_READ_ROUNDS (5).
 
 import { fileURLToPath } from 'node:url';
-import { rolldown } from 'rolldown';
+import { build, type Rolldown } from 'vite';
 import { bench, describe } from 'vitest';
 import { openApp } from '../e2e/driver';
 import type { PageRead } from './statement-read-page';
@@ -25,14 +25,20 @@ function median(xs: number[]): number {
 }
 
 async function pageBundle(): Promise<string> {
-  const build = await rolldown({
-    input: fileURLToPath(new URL('./statement-read-page.ts', import.meta.url)),
-    platform: 'browser',
+  const out = (await build({
+    configFile: false,
     logLevel: 'silent',
-  });
-  const { output } = await build.generate({ format: 'iife', name: 'statementReadPage' });
-  await build.close();
-  return output[0].code;
+    build: {
+      write: false,
+      minify: false,
+      lib: {
+        entry: fileURLToPath(new URL('./statement-read-page.ts', import.meta.url)),
+        formats: ['iife'],
+        name: 'statementReadPage',
+      },
+    },
+  })) as Rolldown.RolldownOutput | Rolldown.RolldownOutput[];
+  return (Array.isArray(out) ? out[0]! : out).output[0].code;
 }
 
 const ready = Boolean(process.env.DISPLAY);
