@@ -8,6 +8,8 @@ import { bridgeCliStoreReady } from '../../data/testing/bridge-cli-transport';
 import {
   SyncCipher,
   WRAP_ITERATIONS,
+  base64ToBytes,
+  bytesToBase64,
   WrongPasswordError,
   newSyncKey,
   parseKeyRecord,
@@ -30,6 +32,25 @@ describe('SyncCipher and the key wrap', () => {
       const { key, keyId } = newSyncKey();
       expect(Buffer.from(key, 'base64')).toHaveLength(32);
       expect(keyId).toMatch(/^k-[A-Za-z0-9x]{12}$/);
+    }
+  });
+
+  it('writes standard padded Base64 of every tail length, as Node does, and reads it back', () => {
+    const all = Uint8Array.from({ length: 256 }, (_, i) => i);
+    const long = Uint8Array.from({ length: 100_001 }, (_, i) => (i * 7919) % 251);
+    for (const bytes of [
+      new Uint8Array(0),
+      Uint8Array.of(0xff),
+      Uint8Array.of(0xfb, 0xff),
+      Uint8Array.of(0xfb, 0xef, 0xbe),
+      all,
+      all.subarray(1),
+      all.subarray(2),
+      long,
+    ]) {
+      const text = bytesToBase64(bytes);
+      expect(text).toBe(Buffer.from(bytes).toString('base64'));
+      expect(base64ToBytes(text)).toEqual(bytes);
     }
   });
 

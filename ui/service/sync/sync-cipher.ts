@@ -8,13 +8,37 @@ export const WRAP_ITERATIONS = 600_000;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder('utf-8', { fatal: true });
 
+const BASE64_CODES = Uint8Array.from(
+  'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/',
+  (c) => c.charCodeAt(0),
+);
+const PAD = 0x3d;
+const ascii = new TextDecoder();
+
+/**
+ * Standard Base64 with padding. Written as ASCII bytes and decoded once: a binary string for
+ * btoa, built from a batch of a few hundred rows, took longer than sealing the batch.
+ */
 export function bytesToBase64(bytes: Uint8Array): string {
-  let out = '';
-  // String.fromCharCode takes its arguments on the stack: go in slices.
-  for (let i = 0; i < bytes.length; i += 0x8000) {
-    out += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  const out = new Uint8Array(Math.ceil(bytes.length / 3) * 4);
+  const whole = bytes.length - (bytes.length % 3);
+  let o = 0;
+  for (let i = 0; i < whole; i += 3) {
+    const v = (bytes[i]! << 16) | (bytes[i + 1]! << 8) | bytes[i + 2]!;
+    out[o++] = BASE64_CODES[v >>> 18]!;
+    out[o++] = BASE64_CODES[(v >>> 12) & 63]!;
+    out[o++] = BASE64_CODES[(v >>> 6) & 63]!;
+    out[o++] = BASE64_CODES[v & 63]!;
   }
-  return btoa(out);
+  if (whole < bytes.length) {
+    const two = whole + 1 < bytes.length;
+    const v = (bytes[whole]! << 16) | (two ? bytes[whole + 1]! << 8 : 0);
+    out[o++] = BASE64_CODES[v >>> 18]!;
+    out[o++] = BASE64_CODES[(v >>> 12) & 63]!;
+    out[o++] = two ? BASE64_CODES[(v >>> 6) & 63]! : PAD;
+    out[o] = PAD;
+  }
+  return ascii.decode(out);
 }
 
 export function base64ToBytes(text: string): Uint8Array<ArrayBuffer> {

@@ -10,6 +10,7 @@ import { HttpSyncTransport } from './device-sync';
 import { SyncCipher, newSyncKey, parseKeyRecord } from './sync-cipher';
 import {
   BATCH_CHARS,
+  PUSH_ROUND,
   SyncEngine,
   type ChangeRecord,
   type PullPage,
@@ -472,6 +473,41 @@ describe.skipIf(!storeReady)(
       // small-0 changed while its round was on the way: sent again in a second round.
       const last = JSON.parse(texts.at(-1)!) as ChangeRecord[];
       expect(last.map((r) => [r.k[0], r.r?.title])).toEqual([['small-0', 'again']]);
+      expect(await engine.pending()).toBe(0);
+    });
+
+    it('a push failing in its second round keeps the first round sent and the rest dirty', async () => {
+      const [a] = await devices(1);
+      const engine = new SyncEngine(a!.db, 'me');
+      await engine.ensureTriggers();
+      const n = PUSH_ROUND * 2 + 5;
+      await a!.db.execute(
+        `WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ${n})
+         INSERT INTO goals (id, level, title, area, created_at, updated_at)
+         SELECT printf('g%04d', i), 'year', 't', 'personal', '${NOW}', '${NOW}' FROM c`,
+      );
+      const cipher = new SyncCipher(newSyncKey().key);
+      const sent: string[] = [];
+      let calls = 0;
+      const failing: SyncTransport = {
+        async push(blobs) {
+          calls += 1;
+          if (calls === 2) throw new Error('offline');
+          for (const b of blobs) {
+            for (const r of JSON.parse(await cipher.decrypt(b)) as ChangeRecord[]) {
+              sent.push(String(r.k[0]));
+            }
+          }
+        },
+        pull: (after) => Promise.resolve({ items: [], last_seq: after, more: false }),
+      };
+      await expect(engine.push(cipher, failing)).rejects.toThrow('offline');
+      expect(sent).toHaveLength(PUSH_ROUND);
+      expect(await engine.pending()).toBe(n - PUSH_ROUND);
+      // The next run sends exactly the rest, each once.
+      expect(await engine.push(cipher, failing)).toBe(n - PUSH_ROUND);
+      expect(sent).toHaveLength(n);
+      expect(new Set(sent).size).toBe(n);
       expect(await engine.pending()).toBe(0);
     });
 

@@ -10,6 +10,7 @@ import {
   SyncStore,
   type ChangeRecord,
   type SyncTable,
+  type VersionEntry,
 } from '../../data/sync-store';
 
 export type { ChangeRecord, SyncTable } from '../../data/sync-store';
@@ -44,6 +45,12 @@ export interface ApplyResult {
   skipped: number;
   /** Records that the database refused (constraints); kept for a later attempt. */
   failed: ChangeRecord[];
+}
+
+/** A round of entries and its encrypted batches, ready to send. */
+interface SealedRound {
+  entries: VersionEntry[];
+  blobs: string[];
 }
 
 /** A pulled blob that this key cannot open (or that is not a list of records). */
@@ -134,20 +141,29 @@ export class SyncEngine {
     for (;;) {
       const order = await this.store.dirtyOrder();
       if (order.length === 0) return total;
-      for (let at = 0; at < order.length; at += PUSH_ROUND) {
-        total += await this.pushRound(order.slice(at, at + PUSH_ROUND), cipher, transport);
+      // The next round is read and sealed while the current one is on its way.
+      let next: Promise<SealedRound | null> | null = this.sealRound(
+        order.slice(0, PUSH_ROUND),
+        cipher,
+      );
+      try {
+        for (let at = 0; next; at += PUSH_ROUND) {
+          const round = await next;
+          const ids = order.slice(at + PUSH_ROUND, at + 2 * PUSH_ROUND);
+          next = ids.length > 0 ? this.sealRound(ids, cipher) : null;
+          if (round) total += await this.sendRound(round, transport);
+        }
+      } finally {
+        // A round sealed ahead of a failed one is dropped; its entries stay dirty.
+        void next?.catch(() => undefined);
       }
     }
   }
 
-  /** Sends the still-dirty entries of `ids`; returns how many were sent. */
-  private async pushRound(
-    ids: readonly number[],
-    cipher: BlobCipher,
-    transport: SyncTransport,
-  ): Promise<number> {
+  /** The still-dirty entries of `ids` with their records sealed in batches, or null if none. */
+  private async sealRound(ids: readonly number[], cipher: BlobCipher): Promise<SealedRound | null> {
     const entries = await this.store.dirtyEntriesAt(ids);
-    if (entries.length === 0) return 0;
+    if (entries.length === 0) return null;
     const tables = await this.store.tableMap();
     const rows = new Map<string, Map<string, SqlRow>>();
     const byTable = new Map<string, string[]>();
@@ -185,13 +201,17 @@ export class SyncEngine {
       size += text.length;
     }
     if (batch.length > 0) blobs.push(await cipher.encrypt(`[${batch.join(',')}]`));
+    return { entries, blobs };
+  }
 
-    for (let i = 0; i < blobs.length; i += BLOBS_PER_REQUEST) {
-      await transport.push(blobs.slice(i, i + BLOBS_PER_REQUEST));
+  /** Sends a sealed round and marks its entries sent; returns how many were sent. */
+  private async sendRound(round: SealedRound, transport: SyncTransport): Promise<number> {
+    for (let i = 0; i < round.blobs.length; i += BLOBS_PER_REQUEST) {
+      await transport.push(round.blobs.slice(i, i + BLOBS_PER_REQUEST));
     }
     // An entry stamped again while it was on its way stays dirty and goes next pass.
-    await this.store.markSent(entries);
-    return entries.length;
+    await this.store.markSent(round.entries);
+    return round.entries.length;
   }
 
   /** Writes incoming records whose stamp is newer than the local one. */

@@ -94,6 +94,33 @@ describe('readXlsxFirstSheet', () => {
       '45717.4270833333',
     ]);
   });
+
+  it('writes numbers as Intl does in plain decimals, near and beyond the exponent forms', () => {
+    const values = [
+      0,
+      -1,
+      42,
+      -1500.75,
+      0.1 + 0.2,
+      1e-6,
+      1.5e-7,
+      1e-21,
+      0.000001234567890123,
+      123456789012345680,
+      2 ** 53 + 1,
+      1e20,
+      1e21,
+      -4.2e22,
+      5e-324,
+      1.7976931348623157e308,
+    ];
+    const intl = (v: number) =>
+      Number(v.toPrecision(15)).toLocaleString('en-US', {
+        useGrouping: false,
+        maximumFractionDigits: 20,
+      });
+    expect(values.map(plainNumberText)).toEqual(values.map(intl));
+  });
 });
 
 describe('readStatementFile', () => {

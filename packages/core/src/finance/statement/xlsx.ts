@@ -41,6 +41,17 @@ export function isDateFormatCode(code: string): boolean {
 const byTag = (node: Document | Element, name: string): Element[] =>
   Array.from(node.getElementsByTagNameNS('*', name));
 
+// Cells are walked through their children rather than searched by tag name: a search per cell
+// made reading a sheet of 10 000 lines take seconds in the page's own engine.
+
+/** The first child element of `node` with the local name `name`. */
+function childByName(node: Element, name: string): Element | null {
+  for (let e = node.firstElementChild; e; e = e.nextElementSibling) {
+    if (e.localName === name) return e;
+  }
+  return null;
+}
+
 /** Characters XML cannot hold are written as _xHHHH_ (a carriage return as _x000D_). */
 function unescapeOoxml(text: string): string {
   return text.replace(/_x([0-9A-Fa-f]{4})_/g, (_m, hex: string) =>
@@ -70,6 +81,12 @@ function columnIndex(ref: string): number | null {
 /** A number as plain decimal text, at the 15 significant digits spreadsheets show. */
 export function plainNumberText(value: number): string {
   const rounded = Number(value.toPrecision(15));
+  // Without an exponent and within 20 fraction digits the engine's own text is the same as
+  // Intl's; the page's engine takes hundreds of microseconds per Intl call, seconds per sheet.
+  const text = String(rounded);
+  const dot = text.indexOf('.');
+  const plain = Number.isFinite(rounded) && !text.includes('e');
+  if (plain && (dot < 0 || text.length - dot - 1 <= 20)) return text;
   return rounded.toLocaleString('en-US', { useGrouping: false, maximumFractionDigits: 20 });
 }
 
@@ -143,7 +160,8 @@ export function readXlsxFirstSheet(
   for (const rowEl of byTag(sheet, 'row')) {
     const cells: string[] = [];
     let next = 0;
-    for (const c of Array.from(rowEl.children).filter((e) => e.localName === 'c')) {
+    for (let c = rowEl.firstElementChild; c; c = c.nextElementSibling) {
+      if (c.localName !== 'c') continue;
       const col = columnIndex(c.getAttribute('r') ?? '') ?? next;
       next = col + 1;
       while (cells.length < col) cells.push('');
@@ -182,12 +200,12 @@ function cellValue(
   epochMs: number | undefined,
 ): string {
   const type = c.getAttribute('t') ?? 'n';
-  const v = byTag(c, 'v')[0]?.textContent ?? '';
+  const v = childByName(c, 'v')?.textContent ?? '';
   switch (type) {
     case 's':
       return shared[Number(v)] ?? '';
     case 'inlineStr': {
-      const is = byTag(c, 'is')[0];
+      const is = childByName(c, 'is');
       return is ? stringItemText(is) : '';
     }
     case 'str':
