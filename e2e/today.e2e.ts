@@ -5,14 +5,7 @@
 // of each screen, axe in both palettes.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import {
-  expectAccessible,
-  StandIn,
-  hostValue,
-  screenshot,
-  signUpAs,
-  waitGone,
-} from './support';
+import { expectAccessible, StandIn, hostValue, screenshot, signUpAs, waitGone } from './support';
 
 const standIn = new StandIn('today');
 let app: AppSession | null = null;
