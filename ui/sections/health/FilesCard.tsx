@@ -142,7 +142,7 @@ export function FilesCard({ owner, today }: { owner: HealthFileOwner; today: str
       data-testid={`med-files-${owner}`}
     >
       <header className="health-card-head">
-        <h3 id={`med-files-title-${owner}`}>{title}</h3>
+        <h2 id={`med-files-title-${owner}`}>{title}</h2>
         <input
           ref={input}
           id={inputId}

@@ -50,7 +50,7 @@ export function LabsTab({ today }: { today: string }) {
             className="health-card med-lab-group"
             data-testid="lab-group"
           >
-            <h3>{[g.panel, formatDueDate(g.date, language), g.lab].filter(Boolean).join(' · ')}</h3>
+            <h2>{[g.panel, formatDueDate(g.date, language), g.lab].filter(Boolean).join(' · ')}</h2>
             <ul className="med-lab-rows">
               {g.rows.map(({ row, status, previous }) => {
                 const reference = formatReference(row);

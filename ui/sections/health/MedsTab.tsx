@@ -25,10 +25,10 @@ export function MedsTab({ today }: { today: string }) {
 
   return (
     <div className="med-tab" data-testid="med-tab">
-      <PillboxCard date={today} today={today} />
+      <PillboxCard date={today} today={today} headingLevel={2} />
       <section className="health-card" aria-labelledby="med-list-title">
         <header className="health-card-head">
-          <h3 id="med-list-title">{t('health.meds.list')}</h3>
+          <h2 id="med-list-title">{t('health.meds.list')}</h2>
           <button type="button" className="primary" onClick={() => setEditing('new')}>
             {t('health.meds.add')}
           </button>

@@ -12,7 +12,17 @@ import { useMedsDay } from './medical-hooks';
 import { foodHint } from './medical-labels';
 import { MedicineDialog } from './MedicineDialog';
 
-export function PillboxCard({ date, today }: { date: string; today: string }) {
+export function PillboxCard({
+  date,
+  today,
+  headingLevel = 3,
+}: {
+  date: string;
+  today: string;
+  /** 2 where the card opens a tab, 3 inside the day's view. */
+  headingLevel?: 2 | 3;
+}) {
+  const Heading = headingLevel === 2 ? 'h2' : 'h3';
   const t = useT();
   const meds = useMedsDay(date);
   const [adding, setAdding] = useState(false);
@@ -28,7 +38,7 @@ export function PillboxCard({ date, today }: { date: string; today: string }) {
       data-testid="med-pillbox"
     >
       <header className="health-card-head">
-        <h3 id={`med-pillbox-title-${date}`}>{t('health.meds.today')}</h3>
+        <Heading id={`med-pillbox-title-${date}`}>{t('health.meds.today')}</Heading>
         <button type="button" className="link" onClick={() => setAdding(true)}>
           {t('health.meds.add')}
         </button>

@@ -37,11 +37,11 @@ export function VisitsTab({ today }: { today: string }) {
           {list.map((v) => (
             <li key={v.id} className="health-card med-visit" data-testid="visit-item">
               <div className="health-card-head">
-                <h3>
+                <h2>
                   {[v.doctor, formatDueDate(v.date, language), v.clinic]
                     .filter(Boolean)
                     .join(' · ')}
-                </h3>
+                </h2>
                 <button
                   type="button"
                   className="link"

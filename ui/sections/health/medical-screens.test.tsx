@@ -175,7 +175,7 @@ describe.skipIf(!storeReady)(
       renderWithCache(<LabsTab today={DAY} />);
 
       const groups = await screen.findAllByTestId('lab-group');
-      expect(groups.map((g) => g.querySelector('h3')!.textContent)).toEqual([
+      expect(groups.map((g) => g.querySelector('h2')!.textContent)).toEqual([
         // Rows of one date newest first: the later panel leads.
         'Биохимия · 1 мар. 2025 г.',
         'Общий анализ крови · 1 мар. 2025 г.',
