@@ -114,6 +114,12 @@ const CREATE_SQL = createSql(1);
 // stay far below SQLite's limit.
 const CREATE_ROWS_PER_STATEMENT = Math.floor(8000 / CREATE_COLUMNS.length);
 
+function joinParams(statements: readonly Statement[]): SqlParam[] {
+  const out: SqlParam[] = [];
+  for (const s of statements) for (const p of s.params ?? []) out.push(p);
+  return out;
+}
+
 /** Runs of single-row creates joined into multi-row INSERTs; other statements keep their place. */
 function joinCreates(statements: readonly Statement[]): Statement[] {
   const out: Statement[] = [];
@@ -122,9 +128,7 @@ function joinCreates(statements: readonly Statement[]): Statement[] {
     for (let i = 0; i < run.length; i += CREATE_ROWS_PER_STATEMENT) {
       const part = run.slice(i, i + CREATE_ROWS_PER_STATEMENT);
       out.push(
-        part.length === 1
-          ? part[0]!
-          : { sql: createSql(part.length), params: part.flatMap((p) => p.params ?? []) },
+        part.length === 1 ? part[0]! : { sql: createSql(part.length), params: joinParams(part) },
       );
     }
     run = [];
@@ -304,8 +308,21 @@ export class GcalPageView {
 
   createRemote(row: RemoteEventRow, now: string): Promise<void> {
     const kept = this.rows.get(row.id);
+    const f = row.fields;
+    // Every field named: an object spread followed by this many more keys is built very slowly
+    // by the engine, and a page makes hundreds of these.
     this.put({
-      ...row.fields,
+      title: f.title,
+      note: f.note,
+      location: f.location,
+      start_utc: f.start_utc,
+      end_utc: f.end_utc,
+      tz: f.tz,
+      start_date: f.start_date,
+      end_date: f.end_date,
+      rrule: f.rrule,
+      exdates: f.exdates,
+      reminders: f.reminders,
       id: row.id,
       calendar_id: row.calendarId,
       recurring_parent_id: row.parentId ?? null,
