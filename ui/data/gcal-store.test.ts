@@ -148,4 +148,37 @@ describe.skipIf(!storeReady)('a page of pulled items through bridge-cli', () => 
       ),
     ).toEqual([{ title: 'S позже', recurring_parent_id: 'g:cal-x:ser', original_start: K2 }]);
   });
+
+  it('a view read before the previous page is written answers with that page’s changes', async () => {
+    const first = await store.pageView([]);
+    await first.createRemote(row('ser', 'S', [K1]), NOW);
+    await first.createRemote(
+      { ...row('ser_1', 'S позже'), parentId: 'g:cal-x:ser', originalStart: K1 },
+      NOW,
+    );
+    await store.flush(first);
+
+    const previous = await store.pageView(['ser', 'ser_1']);
+    await previous.writeRemote('g:cal-x:ser', fields('S снова', [K1]), link('ser'), NOW);
+    await previous.silentDelete(['g:cal-x:ser_1'], NOW);
+    await previous.createRemote(row('new', 'Новое'), NOW);
+    await previous.createRemote(
+      { ...row('ser_2', 'S раньше'), parentId: 'g:cal-x:ser', originalStart: K2 },
+      NOW,
+    );
+    await previous.setExdates('g:cal-x:ser', [K1, K2]);
+
+    // Read first, written after: the store still has the older rows.
+    const next = store.pageView(['ser', 'new'], previous.changedRows());
+    await store.flush(previous);
+    const view = await next;
+
+    expect(await view.byGoogleId('ser')).toMatchObject({ title: 'S снова', exdates: [K1, K2] });
+    expect((await view.byGoogleId('new'))?.title).toBe('Новое');
+    expect((await view.liveOverrides('g:cal-x:ser')).map((o) => o.google_id)).toEqual(['ser_2']);
+    // A row that takes another Google id is found by that one only.
+    await view.writeRemote('g:cal-x:new', fields('Новое'), link('moved'), NOW);
+    expect(await view.byGoogleId('new')).toBeNull();
+    expect((await view.byGoogleId('moved'))?.id).toBe('g:cal-x:new');
+  });
 });

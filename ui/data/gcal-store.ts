@@ -114,6 +114,12 @@ const CREATE_SQL = createSql(1);
 // stay far below SQLite's limit.
 const CREATE_ROWS_PER_STATEMENT = Math.floor(8000 / CREATE_COLUMNS.length);
 
+function joinParams(statements: readonly Statement[]): SqlParam[] {
+  const out: SqlParam[] = [];
+  for (const s of statements) for (const p of s.params ?? []) out.push(p);
+  return out;
+}
+
 /** Runs of single-row creates joined into multi-row INSERTs; other statements keep their place. */
 function joinCreates(statements: readonly Statement[]): Statement[] {
   const out: Statement[] = [];
@@ -122,9 +128,7 @@ function joinCreates(statements: readonly Statement[]): Statement[] {
     for (let i = 0; i < run.length; i += CREATE_ROWS_PER_STATEMENT) {
       const part = run.slice(i, i + CREATE_ROWS_PER_STATEMENT);
       out.push(
-        part.length === 1
-          ? part[0]!
-          : { sql: createSql(part.length), params: part.flatMap((p) => p.params ?? []) },
+        part.length === 1 ? part[0]! : { sql: createSql(part.length), params: joinParams(part) },
       );
     }
     run = [];
@@ -180,12 +184,30 @@ function setExdatesStatement(id: string, exdates: readonly string[]): Statement 
   };
 }
 
+/** Adds `id` to the set kept under `key`. */
+function indexAdd(index: Map<string, Set<string>>, key: string | null, id: string): void {
+  if (key === null) return;
+  let ids = index.get(key);
+  if (!ids) index.set(key, (ids = new Set()));
+  ids.add(id);
+}
+
+function indexDrop(index: Map<string, Set<string>>, key: string | null, id: string): void {
+  if (key !== null) index.get(key)?.delete(id);
+}
+
 /**
  * A page of pulled items applied in memory: reads answer from the rows loaded for the page and
  * from the page's own writes, which are kept as statements for one batch.
  */
 export class GcalPageView {
   private readonly rows = new Map<string, CalendarEvent>();
+  // Row ids by Google id and by series, so a page's lookups do not scan every loaded row.
+  private readonly byGoogle = new Map<string, Set<string>>();
+  private readonly children = new Map<string, Set<string>>();
+  // Rows this view changed: the next page's view, loaded before this one is written, takes
+  // them from here.
+  private readonly changed = new Set<string>();
   private statements: Statement[] = [];
   // The page's create of a row, while no other write of the row followed: a series' exception
   // list then changes in place instead of by one more UPDATE.
@@ -195,8 +217,21 @@ export class GcalPageView {
   // the whole row drops its entry, since that write carries the list itself.
   private readonly exdatesLater = new Map<string, readonly string[]>();
 
-  constructor(rows: readonly CalendarEvent[]) {
-    for (const r of rows) this.rows.set(r.id, r);
+  /** `carried` rows (changed by a page not written yet) replace the loaded ones. */
+  constructor(rows: readonly CalendarEvent[], carried: readonly CalendarEvent[] = []) {
+    for (const r of rows) this.put(r);
+    for (const r of carried) this.put(r);
+  }
+
+  private put(row: CalendarEvent): void {
+    const had = this.rows.get(row.id);
+    if (had) {
+      indexDrop(this.byGoogle, had.google_id, had.id);
+      indexDrop(this.children, had.recurring_parent_id, had.id);
+    }
+    this.rows.set(row.id, row);
+    indexAdd(this.byGoogle, row.google_id, row.id);
+    indexAdd(this.children, row.recurring_parent_id, row.id);
   }
 
   /** The statements so far, new rows joined into few INSERTs; the view starts a new list. */
@@ -209,11 +244,21 @@ export class GcalPageView {
     return out;
   }
 
+  /** The rows as this view changed them, for the view of the next page. */
+  changedRows(): CalendarEvent[] {
+    const out: CalendarEvent[] = [];
+    for (const id of this.changed) {
+      const row = this.rows.get(id);
+      if (row) out.push(row);
+    }
+    return out;
+  }
+
   // The same choice as the store's: a live row before a deleted one, then the latest.
   byGoogleId(googleId: string): Promise<CalendarEvent | null> {
     let best: CalendarEvent | null = null;
-    for (const r of this.rows.values()) {
-      if (r.google_id !== googleId) continue;
+    for (const id of this.byGoogle.get(googleId) ?? []) {
+      const r = this.rows.get(id)!;
       if (
         !best ||
         (!r.deleted_at && best.deleted_at) ||
@@ -230,9 +275,11 @@ export class GcalPageView {
   }
 
   liveOverrides(parentId: string): Promise<CalendarEvent[]> {
-    const out = [...this.rows.values()].filter(
-      (r) => r.recurring_parent_id === parentId && !r.deleted_at,
-    );
+    const out: CalendarEvent[] = [];
+    for (const id of this.children.get(parentId) ?? []) {
+      const r = this.rows.get(id)!;
+      if (!r.deleted_at) out.push(r);
+    }
     out.sort((a, b) => (a.original_start ?? '').localeCompare(b.original_start ?? ''));
     return Promise.resolve(out);
   }
@@ -240,6 +287,7 @@ export class GcalPageView {
   writeRemote(id: string, fields: RemoteFields, link: RemoteLink, now: string): Promise<void> {
     const row = this.rows.get(id);
     if (row) {
+      indexDrop(this.byGoogle, row.google_id, id);
       Object.assign(row, fields, {
         calendar_id: link.calendarId,
         google_id: link.googleId,
@@ -249,6 +297,8 @@ export class GcalPageView {
         gsync_error: null,
         updated_at: now,
       });
+      indexAdd(this.byGoogle, row.google_id, id);
+      this.changed.add(id);
     }
     this.statements.push(writeRemoteStatement(id, fields, link, now));
     this.exdatesAt.delete(id);
@@ -258,8 +308,21 @@ export class GcalPageView {
 
   createRemote(row: RemoteEventRow, now: string): Promise<void> {
     const kept = this.rows.get(row.id);
-    this.rows.set(row.id, {
-      ...row.fields,
+    const f = row.fields;
+    // Every field named: an object spread followed by this many more keys is built very slowly
+    // by the engine, and a page makes hundreds of these.
+    this.put({
+      title: f.title,
+      note: f.note,
+      location: f.location,
+      start_utc: f.start_utc,
+      end_utc: f.end_utc,
+      tz: f.tz,
+      start_date: f.start_date,
+      end_date: f.end_date,
+      rrule: f.rrule,
+      exdates: f.exdates,
+      reminders: f.reminders,
       id: row.id,
       calendar_id: row.calendarId,
       recurring_parent_id: row.parentId ?? null,
@@ -274,6 +337,7 @@ export class GcalPageView {
       updated_at: now,
       deleted_at: null,
     });
+    this.changed.add(row.id);
     const statement = createRemoteStatement(row, now);
     this.statements.push(statement);
     this.exdatesLater.delete(row.id);
@@ -288,12 +352,14 @@ export class GcalPageView {
     if (ids.length === 0) return Promise.resolve();
     for (const id of ids) {
       const row = this.rows.get(id);
-      if (row)
+      if (row) {
         Object.assign(row, {
           deleted_at: row.deleted_at ?? now,
           updated_at: now,
           gsync_dirty: false,
         });
+        this.changed.add(id);
+      }
     }
     this.statements.push(silentDeleteStatement(ids, now));
     return Promise.resolve();
@@ -301,7 +367,10 @@ export class GcalPageView {
 
   setExdates(id: string, exdates: readonly string[]): Promise<void> {
     const row = this.rows.get(id);
-    if (row) row.exdates = [...exdates];
+    if (row) {
+      row.exdates = [...exdates];
+      this.changed.add(id);
+    }
     const at = this.exdatesAt.get(id);
     if (at) at.params[at.index] = JSON.stringify(exdates);
     else this.exdatesLater.set(id, [...exdates]);
@@ -454,31 +523,48 @@ export class GcalStore {
   /**
    * The rows a page of pulled items touches (by their Google ids and their series' ids) and the
    * live overrides of those rows, for applying the page in memory and writing it in one batch.
+   * `carried` are rows a previous page changed but has not written yet; they replace what the
+   * store still holds. Every query is sent before this returns, so a write sent afterwards
+   * runs after them.
    */
-  async pageView(googleIds: readonly string[]): Promise<GcalPageView> {
+  async pageView(
+    googleIds: readonly string[],
+    carried: readonly CalendarEvent[] = [],
+  ): Promise<GcalPageView> {
     const ids = [...new Set(googleIds)];
-    const rows: SqlRow[] = [];
+    const wanted = new Set(ids);
+    // Series made by the previous page are not in the store yet, their older overrides may be.
+    const carriedParents = carried
+      .filter((r) => r.google_id !== null && wanted.has(r.google_id))
+      .map((r) => r.id);
+    const queries: Promise<SqlRow[]>[] = [];
     for (let i = 0; i < ids.length; i += IN_CHUNK) {
       const chunk = ids.slice(i, i + IN_CHUNK);
-      rows.push(
-        ...(await this.db.query<SqlRow>(
-          `SELECT * FROM calendar_events WHERE google_id IN (${placeholders(chunk.length)})`,
+      const list = placeholders(chunk.length);
+      queries.push(
+        this.db.query<SqlRow>(`SELECT * FROM calendar_events WHERE google_id IN (${list})`, chunk),
+        this.db.query<SqlRow>(
+          'SELECT * FROM calendar_events WHERE deleted_at IS NULL AND recurring_parent_id IN ' +
+            `(SELECT id FROM calendar_events WHERE google_id IN (${list}))`,
           chunk,
-        )),
+        ),
       );
     }
-    const parents = rows.map((r) => String(r.id));
-    for (let i = 0; i < parents.length; i += IN_CHUNK) {
-      const chunk = parents.slice(i, i + IN_CHUNK);
-      rows.push(
-        ...(await this.db.query<SqlRow>(
+    for (let i = 0; i < carriedParents.length; i += IN_CHUNK) {
+      const chunk = carriedParents.slice(i, i + IN_CHUNK);
+      queries.push(
+        this.db.query<SqlRow>(
           'SELECT * FROM calendar_events WHERE deleted_at IS NULL AND ' +
             `recurring_parent_id IN (${placeholders(chunk.length)})`,
           chunk,
-        )),
+        ),
       );
     }
-    return new GcalPageView(rows.map(eventFromRow));
+    // Awaited one after another below: one failing early must not count as unhandled.
+    for (const q of queries) q.catch(() => undefined);
+    const rows: CalendarEvent[] = [];
+    for (const q of queries) for (const r of await q) rows.push(eventFromRow(r));
+    return new GcalPageView(rows, carried);
   }
 
   /** Writes what a page view collected, in one batch. */

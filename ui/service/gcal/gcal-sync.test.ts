@@ -14,6 +14,7 @@ import {
   openTestVault,
   type TestVault,
 } from '../../data/testing/bridge-cli-transport';
+import { invoke } from '../../data/bridge';
 import { GcalStore } from '../../data/gcal-store';
 import { HttpCalendarApi, type CalendarApi, type EventsPage, type ListFrom } from './calendar-api';
 import { GoogleCalendarSync } from './google-calendar-sync';
@@ -44,6 +45,16 @@ const at9 = (n: number, hours = 1) => ({
 });
 /** The occurrence key of 09:00 Moscow on day n. */
 const key9 = (n: number) => `${day(n)}T06:00:00.000Z`;
+/** Google's changed occurrence n of a daily series starting on day 1 at 09:00, two hours later. */
+const override = (series: GoogleEvent, n: number): GoogleEvent => ({
+  id: `${series.id}_${basicKey(key9(n))}`,
+  etag: `"o${n}"`,
+  summary: `${series.summary ?? ''} позже`,
+  recurringEventId: series.id,
+  originalStartTime: { dateTime: key9(n) },
+  start: { dateTime: `${day(n)}T11:00:00+03:00`, timeZone: ZONE },
+  end: { dateTime: `${day(n)}T12:00:00+03:00`, timeZone: ZONE },
+});
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 interface ListCall {
@@ -423,6 +434,158 @@ describe.skipIf(!storeReady)(
         rrule: null,
       });
       expect((await store.calendar(cal!.id))?.sync_token).toBe('token-1');
+    });
+
+    /** A Google calendar in the store and a sync whose listing answers the given pages. */
+    async function scripted(
+      pages: Record<string, EventsPage>,
+      onList?: (page: string) => Promise<void>,
+      syncToken: string | null = null,
+    ) {
+      const log: string[] = [];
+      // The real host, with the order of the commands sent to it written down.
+      const logged = new DatabaseClient((cmd, args) => {
+        log.push(cmd);
+        return invoke(cmd, args);
+      });
+      const store = new GcalStore(logged);
+      await store.saveCalendarList(
+        [{ googleId: 'cal-x', name: 'X', color: null, primary: true }],
+        new Date().toISOString(),
+      );
+      let [cal] = await store.googleCalendars();
+      if (syncToken) {
+        await store.setSyncToken(cal!.id, syncToken);
+        [cal] = await store.googleCalendars();
+      }
+      const api: CalendarApi = {
+        calendarList: () => Promise.resolve([]),
+        listEvents: async (_id, _from, page) => {
+          await onList?.(page ?? 'first');
+          return pages[page ?? 'first']!;
+        },
+        insert: () => Promise.reject(new Error('no sends here')),
+        patch: () => Promise.reject(new Error('no sends here')),
+        remove: () => Promise.reject(new Error('no sends here')),
+      };
+      log.length = 0;
+      return { store, cal: cal!, log, sync: new GoogleCalendarSync({ store, api, zone: ZONE }) };
+    }
+
+    it.each<{
+      name: string;
+      token: string | null;
+      pages: (ids: { ser: GoogleEvent; lunch: GoogleEvent }) => GoogleEvent[][];
+      want: (ids: { ser: GoogleEvent; lunch: GoogleEvent }) => Promise<void>;
+    }>([
+      {
+        name: 'a series on one page, a changed and a cancelled occurrence of it on the next two',
+        token: null,
+        pages: ({ ser, lunch }) => [
+          [ser, lunch],
+          [override(ser, 2)],
+          [{ ...override(ser, 3), status: 'cancelled' }],
+        ],
+        want: async ({ ser }) => {
+          const parent = await event(`g:cal-x:${ser.id}`);
+          expect(JSON.parse(String(parent?.exdates))).toEqual([key9(2), key9(3)]);
+          expect(await event(`g:cal-x:${override(ser, 2).id}`)).toMatchObject({
+            recurring_parent_id: `g:cal-x:${ser.id}`,
+            original_start: key9(2),
+            deleted_at: null,
+          });
+          expect(await event(`g:cal-x:${override(ser, 3).id}`)).toBeUndefined();
+        },
+      },
+      {
+        name: 'an incremental listing that changes a series again and deletes an event it made',
+        token: 'token-0',
+        pages: ({ ser, lunch }) => [
+          [ser, override(ser, 2), lunch],
+          [
+            { ...ser, etag: '"s2"', summary: 'Планёрка в новой комнате' },
+            { id: lunch.id, status: 'cancelled' },
+          ],
+          [{ id: 'late', etag: '"x"', summary: 'Ужин', ...at9(4) }],
+        ],
+        want: async ({ ser, lunch }) => {
+          // The series keeps its changed occurrence out of its own dates.
+          const parent = await rows(
+            'SELECT title, etag, exdates FROM calendar_events WHERE google_id = ?',
+            [ser.id],
+          );
+          expect(parent).toEqual([
+            { title: 'Планёрка в новой комнате', etag: '"s2"', exdates: JSON.stringify([key9(2)]) },
+          ]);
+          expect((await event(`g:cal-x:${lunch.id}`))?.deleted_at).not.toBeNull();
+          expect(await event('g:cal-x:late')).toBeDefined();
+        },
+      },
+    ])(
+      'each page is read before the previous one is written, and sees it: $name',
+      async ({ token, pages, want }) => {
+        const ser: GoogleEvent = {
+          id: 'ser1',
+          etag: '"s1"',
+          summary: 'Планёрка',
+          ...at9(1),
+          recurrence: ['RRULE:FREQ=DAILY;COUNT=5'],
+        };
+        const lunch: GoogleEvent = { id: 'lunch', etag: '"l1"', summary: 'Обед', ...at9(2) };
+        const items = pages({ ser, lunch });
+        const listing: Record<string, EventsPage> = {};
+        items.forEach((page, i) => {
+          const last = i === items.length - 1;
+          listing[i === 0 ? 'first' : `p${i}`] = {
+            items: page,
+            ...(last ? { nextSyncToken: 'token-1' } : { nextPageToken: `p${i + 1}` }),
+          };
+        });
+        const { store, cal, log, sync } = await scripted(listing, undefined, token);
+        await sync.pull(cal);
+        const sent = [...log];
+        await want({ ser, lunch });
+        expect((await store.calendar(cal.id))?.sync_token).toBe('token-1');
+        // Reads of a page (R), writes (W), then the token: page 2's reads go before page 1's
+        // write, page 3's before page 2's, and the last two writes follow one another.
+        const runs = sent
+          .map((c) => (c === 'db_query' ? 'R' : c === 'db_batch' ? 'W' : 'X'))
+          .filter((c, i, all) => c !== all[i - 1])
+          .join('');
+        expect(runs).toBe('RWRWX');
+      },
+    );
+
+    it('a page whose write fails ends the run: nothing after it is written, the token stays', async () => {
+      const ser: GoogleEvent = {
+        id: 'ser1',
+        etag: '"s1"',
+        summary: 'Планёрка',
+        ...at9(1),
+        recurrence: ['RRULE:FREQ=DAILY;COUNT=5'],
+      };
+      const pages: Record<string, EventsPage> = {
+        first: { items: [ser], nextPageToken: 'p2' },
+        p2: { items: [override(ser, 2)], nextPageToken: 'p3' },
+        p3: {
+          items: [{ id: 'late', etag: '"x"', summary: 'Ужин', ...at9(4) }],
+          nextSyncToken: 't',
+        },
+      };
+      // Page 2 is read, then its series goes away (as another device's sync might remove it),
+      // so the batch of page 2 refers to a row that no longer exists and the host refuses it.
+      const { store, cal, sync } = await scripted(
+        pages,
+        async (page) => {
+          if (page !== 'p3') return;
+          await db.batch([{ sql: "DELETE FROM calendar_events WHERE id = 'g:cal-x:ser1'" }]);
+        },
+        'token-0',
+      );
+      await expect(sync.pull(cal)).rejects.toThrow(/FOREIGN KEY/i);
+      // Page 1 was written (its series then removed); neither page 2 nor page 3 is there.
+      expect(await rows('SELECT id FROM calendar_events')).toEqual([]);
+      expect((await store.calendar(cal.id))?.sync_token).toBe('token-0');
     });
 
     it('local changes are pushed: edits, a new event, a deletion, and series edits by instance', async () => {

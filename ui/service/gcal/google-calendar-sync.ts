@@ -13,7 +13,7 @@ import {
   remoteFields,
   type GoogleEvent,
 } from '@core/gcal';
-import type { GcalStore, GoogleCalendarEntry } from '../../data/gcal-store';
+import type { GcalPageView, GcalStore, GoogleCalendarEntry } from '../../data/gcal-store';
 
 /** Where pulled items are read and written: the store itself, or a page applied in memory. */
 export type RemoteView = Pick<
@@ -121,6 +121,11 @@ export class GoogleCalendarSync {
   /**
    * Pulls one calendar page by page, each page read and written in one go, so memory holds about
    * a page; returns how many items changed something here.
+   *
+   * A page is mapped while the previous one is being written: its rows are read before that
+   * write is sent (the host runs commands in the order sent) and completed with what the
+   * previous page changed. One write is out at a time; a failed write ends the run before any
+   * later write and before the sync token is stored.
    */
   async pull(cal: Calendar): Promise<number> {
     const googleId = cal.google_id ?? '';
@@ -131,63 +136,111 @@ export class GoogleCalendarSync {
     let changed = 0;
     // Overrides whose series has not arrived yet: applied after the last page.
     let waiting: GoogleEvent[] = [];
-    // The next page is asked for while this one is written (two pages in memory at most).
+    // The next page is asked for while this one is applied: in memory are at most the page
+    // being written, this one and the next.
     let next: Promise<EventsPage> | null = null;
-    for (;;) {
-      let page: EventsPage;
-      try {
-        page = await (next ?? this.api.listEvents(googleId, from, pageToken));
-      } catch (e) {
-        next = null;
-        // The token expired in Google (also between pages): list from scratch.
-        if (!('syncToken' in from) || !isGoogleStatus(e, 410)) throw e;
-        from = full;
-        pageToken = undefined;
-        syncToken = null;
-        waiting = [];
-        continue;
+    // The page mapped but not yet written, and the write still out.
+    let mapped: GcalPageView | null = null;
+    let writing: Promise<void> | null = null;
+
+    // Sends the page's reads, then the previous page's write; the reads see the store without
+    // that write and take its rows from the previous view instead.
+    const begin = async (items: readonly GoogleEvent[]) => {
+      const viewRead = items.length > 0 ? this.pageView(items, mapped?.changedRows() ?? []) : null;
+      viewRead?.catch(() => undefined);
+      if (mapped) await write(mapped);
+      mapped = null;
+      return { viewRead };
+    };
+    // Maps the page while the previous one is being written.
+    const finish = async (
+      viewRead: Promise<GcalPageView> | null,
+      items: readonly GoogleEvent[],
+      wait: GoogleEvent[] | null,
+    ) => {
+      if (!viewRead) return;
+      mapped = await viewRead;
+      changed += await this.mapPage(cal, items, mapped, wait);
+    };
+    const write = async (view: GcalPageView) => {
+      if (writing) await writing;
+      writing = this.store.flush(view);
+      writing.catch(() => undefined);
+    };
+    const written = (): Promise<void> => writing ?? Promise.resolve();
+
+    try {
+      for (;;) {
+        let page: EventsPage;
+        try {
+          page = await (next ?? this.api.listEvents(googleId, from, pageToken));
+        } catch (e) {
+          next = null;
+          // The token expired in Google (also between pages): list from scratch.
+          if (!('syncToken' in from) || !isGoogleStatus(e, 410)) throw e;
+          from = full;
+          pageToken = undefined;
+          syncToken = null;
+          waiting = [];
+          continue;
+        }
+        if (page.nextSyncToken) syncToken = page.nextSyncToken;
+        pageToken = page.nextPageToken;
+        const items = page.items ?? [];
+        const { viewRead } = await begin(items);
+        // Asked for once the page before is on its way to the store, never further ahead.
+        next = pageToken ? this.api.listEvents(googleId, from, pageToken) : null;
+        // Its failure is met when it is awaited, or not at all when this page fails to apply.
+        next?.catch(() => undefined);
+        await finish(viewRead, items, waiting);
+        if (!next) break;
       }
-      if (page.nextSyncToken) syncToken = page.nextSyncToken;
-      pageToken = page.nextPageToken;
-      next = pageToken ? this.api.listEvents(googleId, from, pageToken) : null;
-      // Its failure is met when it is awaited, or not at all when this page fails to apply.
-      next?.catch(() => undefined);
-      changed += await this.applyPage(cal, page.items ?? [], waiting);
-      if (!next) break;
-    }
-    for (let i = 0; i < waiting.length; i += PAGE_SIZE) {
-      changed += await this.applyPage(cal, waiting.slice(i, i + PAGE_SIZE), null);
+      for (let i = 0; i < waiting.length; i += PAGE_SIZE) {
+        const items = waiting.slice(i, i + PAGE_SIZE);
+        await finish((await begin(items)).viewRead, items, null);
+      }
+      await begin([]);
+      await written();
+    } catch (e) {
+      // Nothing of this run is still being written when the failure reaches the caller.
+      await written().catch(() => undefined);
+      throw e;
     }
     if (syncToken) await this.store.setSyncToken(cal.id, syncToken);
     return changed;
   }
 
+  private pageView(
+    items: readonly GoogleEvent[],
+    carried: readonly CalendarEvent[],
+  ): Promise<GcalPageView> {
+    const ids = items.map((i) => i.id);
+    for (const i of items) if (i.recurringEventId) ids.push(i.recurringEventId);
+    return this.store.pageView(ids, carried);
+  }
+
   /**
-   * Applies a page: series and single events before overrides. An override whose series is
-   * not known yet goes to `waiting` (when given) for a later pass.
+   * Applies a page to its view: series and single events before overrides. An override whose
+   * series is not known yet goes to `waiting` (when given) for a later pass.
    */
-  private async applyPage(
+  private async mapPage(
     cal: Calendar,
     items: readonly GoogleEvent[],
+    view: GcalPageView,
     waiting: GoogleEvent[] | null,
   ): Promise<number> {
-    if (items.length === 0) return 0;
-    const masters = items.filter((i) => !i.recurringEventId);
-    const overrides = items.filter((i) => i.recurringEventId);
-    const view = await this.store.pageView([
-      ...items.map((i) => i.id),
-      ...overrides.map((i) => i.recurringEventId ?? ''),
-    ]);
     let changed = 0;
-    for (const item of masters) if (await this.applyRemote(cal, item, view)) changed += 1;
-    for (const item of overrides) {
-      if (waiting && !(await view.byGoogleId(item.recurringEventId ?? ''))) {
+    for (const item of items) {
+      if (!item.recurringEventId && (await this.applyRemote(cal, item, view))) changed += 1;
+    }
+    for (const item of items) {
+      if (!item.recurringEventId) continue;
+      if (waiting && !(await view.byGoogleId(item.recurringEventId))) {
         waiting.push(item);
         continue;
       }
       if (await this.applyRemote(cal, item, view)) changed += 1;
     }
-    await this.store.flush(view);
     return changed;
   }
 
