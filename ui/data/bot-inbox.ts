@@ -64,7 +64,7 @@ export interface BotInboxParts {
   health: Pick<
     HealthRepository,
     | 'listActivityTypes'
-    | 'listWeights'
+    | 'weightsCovering'
     | 'waterInsert'
     | 'vitalsInsert'
     | 'activityTypeInsert'
@@ -109,6 +109,7 @@ export class BotInboxStore {
       i.action.kind === 'entry' && i.action.entry.kind === 'activity' ? [i.action.date] : [],
     );
     const lastWorkoutDate = workoutDates.reduce((a, b) => (b > a ? b : a), '');
+    const firstWorkoutDate = workoutDates.reduce((a, b) => (b < a ? b : a), lastWorkoutDate);
     const [appliedRefs, habits, categories, activityTypes, weights, foods] = await Promise.all([
       this.appliedRefs(items.map((i) => i.ref)),
       habitIds.length > 0 ? p.habits.existingIds(habitIds) : new Set<string>(),
@@ -116,7 +117,7 @@ export class BotInboxStore {
         ? p.finance.ensureDefaults(mainCurrency).then(() => p.finance.listCategories())
         : [],
       lastWorkoutDate ? p.health.listActivityTypes(true) : [],
-      lastWorkoutDate ? p.health.listWeights('0000-00-00', lastWorkoutDate) : [],
+      lastWorkoutDate ? p.health.weightsCovering(firstWorkoutDate, lastWorkoutDate) : [],
       this.foundFoods(items),
     ]);
     return {
