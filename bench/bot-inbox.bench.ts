@@ -199,7 +199,8 @@ describe.skipIf(!ready)('five-year sample vault: bot inbox', () => {
         say(`bare db_batch of the ${rows} rows: ${ms(b)}`);
         say(
           `open and apply ${ms(median(applied))}: ${verdict(median(applied) / b)}; ` +
-            `of it opening the sealed boxes ${ms(median(applied) - median(written))}`,
+            `of it opening the sealed boxes ${ms(median(applied) - median(written))} ` +
+            `(${(((median(applied) - median(written)) / ITEMS) * 1000).toFixed(0)} µs a box)`,
         );
         say(`apply the opened items ${ms(median(written))}: ${verdict(median(written) / b)}`);
         say(
