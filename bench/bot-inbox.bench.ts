@@ -3,12 +3,16 @@
 // sealed item opened with the device key, then all of them written as a drain does (look-ups read
 // once, one batch), against the bare db_batch that inserts the very rows it wrote. Prints the
 // ratios against the goal of 1.5×, with the opening of the boxes and without it, and each round.
+// The heap is collected before each timed part, so neither side pays for the garbage the bench
+// itself leaves (sealing the boxes, reading the written rows back).
 // SAMPLE_BENCH_SCALE (default 1) shrinks the vault, BOT_BENCH_ROUNDS (5) sets the rounds.
 //   OMBRELUNE_BUILD=build npx vitest bench --run --config bench/vitest.config.ts bench/bot-inbox.bench.ts
 
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 import sodium from 'libsodium-wrappers';
 import { bench, describe } from 'vitest';
 import { decodeInboxPayload, type OpenedItem } from '../packages/core/src/bot';
@@ -48,6 +52,9 @@ const TABLES = [
 
 const say = (line: string) => process.stderr.write(`bot inbox: ${line}\n`);
 const ms = (x: number) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
+
+setFlagsFromString('--expose-gc');
+const collect = runInNewContext('gc') as (() => void) | undefined;
 
 function median(xs: number[]): number {
   const s = [...xs].sort((a, b) => a - b);
@@ -134,6 +141,7 @@ describe.skipIf(!ready)('five-year sample vault: bot inbox', () => {
               sealed: sodium.to_base64(sealed, sodium.base64_variants.ORIGINAL),
             };
           });
+          collect?.();
           const start = performance.now();
           const texts = await keys.openAll(items.map((item) => item.sealed));
           const opened: OpenedItem[] = items.map((item, i) => {
@@ -175,6 +183,7 @@ describe.skipIf(!ready)('five-year sample vault: bot inbox', () => {
             throw new Error(`${ITEMS} entries wrote ${statements.length} rows`);
           }
           await db.batch(removals);
+          collect?.();
           const bareStart = performance.now();
           await db.batch(statements);
           const tBare = performance.now() - bareStart;
@@ -190,7 +199,8 @@ describe.skipIf(!ready)('five-year sample vault: bot inbox', () => {
         say(`bare db_batch of the ${rows} rows: ${ms(b)}`);
         say(
           `open and apply ${ms(median(applied))}: ${verdict(median(applied) / b)}; ` +
-            `of it opening the sealed boxes ${ms(median(applied) - median(written))}`,
+            `of it opening the sealed boxes ${ms(median(applied) - median(written))} ` +
+            `(${(((median(applied) - median(written)) / ITEMS) * 1000).toFixed(0)} µs a box)`,
         );
         say(`apply the opened items ${ms(median(written))}: ${verdict(median(written) / b)}`);
         say(

@@ -52,6 +52,10 @@ const ORIGIN_TABLES = [
   'health_vitals',
 ] as const;
 
+const APPLIED_REFS_SQL =
+  'SELECT r.value AS ref FROM json_each(?) AS r WHERE ' +
+  ORIGIN_TABLES.map((t) => `EXISTS (SELECT 1 FROM ${t} WHERE origin_ref = r.value)`).join(' OR ');
+
 export interface BotInboxParts {
   diary: Pick<DiaryRepository, 'botEntryInsert'>;
   tasks: Pick<TaskRepository, 'createStatement'>;
@@ -60,7 +64,7 @@ export interface BotInboxParts {
   health: Pick<
     HealthRepository,
     | 'listActivityTypes'
-    | 'listWeights'
+    | 'weightsCovering'
     | 'waterInsert'
     | 'vitalsInsert'
     | 'activityTypeInsert'
@@ -91,15 +95,8 @@ export class BotInboxStore {
   /** The references among `refs` that rows already carry, deleted rows included. */
   async appliedRefs(refs: readonly string[]): Promise<Set<string>> {
     if (refs.length === 0) return new Set();
-    const sql = ORIGIN_TABLES.map(
-      (t) =>
-        `SELECT origin_ref AS ref FROM ${t} WHERE origin_ref IN (SELECT value FROM json_each(?))`,
-    ).join(' UNION ');
-    const list = JSON.stringify(refs);
-    const rows = await this.db.query<{ ref: string }>(
-      sql,
-      ORIGIN_TABLES.map(() => list),
-    );
+    // The list parsed once and each reference looked up in every table's origin_ref index.
+    const rows = await this.db.query<{ ref: string }>(APPLIED_REFS_SQL, [JSON.stringify(refs)]);
     return new Set(rows.map((r) => r.ref));
   }
 
@@ -112,6 +109,7 @@ export class BotInboxStore {
       i.action.kind === 'entry' && i.action.entry.kind === 'activity' ? [i.action.date] : [],
     );
     const lastWorkoutDate = workoutDates.reduce((a, b) => (b > a ? b : a), '');
+    const firstWorkoutDate = workoutDates.reduce((a, b) => (b < a ? b : a), lastWorkoutDate);
     const [appliedRefs, habits, categories, activityTypes, weights, foods] = await Promise.all([
       this.appliedRefs(items.map((i) => i.ref)),
       habitIds.length > 0 ? p.habits.existingIds(habitIds) : new Set<string>(),
@@ -119,7 +117,7 @@ export class BotInboxStore {
         ? p.finance.ensureDefaults(mainCurrency).then(() => p.finance.listCategories())
         : [],
       lastWorkoutDate ? p.health.listActivityTypes(true) : [],
-      lastWorkoutDate ? p.health.listWeights('0000-00-00', lastWorkoutDate) : [],
+      lastWorkoutDate ? p.health.weightsCovering(firstWorkoutDate, lastWorkoutDate) : [],
       this.foundFoods(items),
     ]);
     return {
@@ -179,10 +177,12 @@ export class BotInboxStore {
       u.n += 1;
       uses.set(key, u);
     };
-    const writes = plans.flatMap((plan) => (plan.result === 'write' ? plan.writes : []));
-    // One table after another, so that each table's rows sit next to each other.
-    const order = (w: InboxWrite) => TABLE_ORDER.indexOf(w.table);
-    for (const w of [...writes].sort((a, b) => order(a) - order(b))) {
+    // One table after another, so that each table's rows sit next to each other (and fold).
+    const byTable = new Map<InboxWrite['table'], InboxWrite[]>(TABLE_ORDER.map((t) => [t, []]));
+    for (const plan of plans) {
+      if (plan.result === 'write') for (const w of plan.writes) byTable.get(w.table)!.push(w);
+    }
+    for (const w of [...byTable.values()].flat()) {
       switch (w.table) {
         case 'health_activity_types':
           types.push(p.health.activityTypeInsert(w.row.id, w.row.name, w.row.met));

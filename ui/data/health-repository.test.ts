@@ -90,6 +90,20 @@ describe.skipIf(!storeReady)('HealthRepository through bridge-cli (needs the sto
       await expect(health.setWeight('2026-03-06', kg)).rejects.toThrow(healthErrorText.weight);
     }
     expect(await count('health_weight')).toBe(2);
+    await health.setWeight('2026-03-09', 78);
+    const dates = async (from: string, to: string) =>
+      (await health.weightsCovering(from, to)).map((w) => w.date);
+    // From the one holding on the first day (if any) to the last day.
+    for (const [from, to, want] of [
+      ['2026-02-01', '2026-02-28', []],
+      ['2026-02-20', '2026-03-01', ['2026-03-01']],
+      ['2026-03-03', '2026-03-06', ['2026-03-01', '2026-03-05']],
+      ['2026-03-05', '2026-03-08', ['2026-03-05']],
+      ['2026-03-10', '2026-04-01', ['2026-03-09']],
+    ] as const) {
+      expect(await dates(from, to), `${from}..${to}`).toEqual(want);
+    }
+    await health.deleteWeight('2026-03-09');
     await health.deleteWeight('2026-03-05');
     expect(await health.weightOn('2026-04-01')).toBe(80);
   });

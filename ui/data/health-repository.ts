@@ -210,6 +210,19 @@ export class HealthRepository {
     );
   }
 
+  /**
+   * The measurements that hold on some day of from..to: the latest on or before `from`, then
+   * every one up to `to` (what `weightOnDate` needs for those days, not the whole history).
+   */
+  weightsCovering(from: string, to: string): Promise<WeightEntry[]> {
+    return this.db.query<WeightEntry>(
+      `SELECT id, date, kg FROM health_weight WHERE date <= ?
+        AND date >= COALESCE((SELECT MAX(date) FROM health_weight WHERE date <= ?), ?)
+        ORDER BY date`,
+      [to, from, from],
+    );
+  }
+
   /** kg of the latest measurement on or before the day. */
   async weightOn(date: string): Promise<number | null> {
     const rows = await this.db.query<{ date: string; kg: number }>(

@@ -13,6 +13,8 @@ function shift(value: number, places: number): number {
  */
 export function roundTo(value: number, decimals = 0): number {
   if (!Number.isFinite(value)) return value;
+  // Whole numbers are their own rounding: no detour through text.
+  if (Number.isInteger(value)) return value === 0 ? 0 : value;
   const places = Math.max(0, Math.trunc(decimals));
   const rounded = shift(Math.round(shift(value, places)), -places);
   return Object.is(rounded, -0) ? 0 : rounded;

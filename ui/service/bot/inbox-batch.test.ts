@@ -164,4 +164,23 @@ describe.skipIf(!storeReady)('bot inbox drain in one batch, through bridge-cli',
     const rows = await rowsOf('d');
     expect([rows.health_water?.length, rows.tasks?.length]).toEqual([1, 1]);
   });
+
+  it('skips every kind of entry on a later drain, even after its rows were deleted', async () => {
+    const items = mixed('g', 'none').filter((i) => i.action.kind !== 'habit');
+    const first = await write(items);
+    expect(first.filter((p) => p.result === 'write')).toHaveLength(items.length);
+    await db.batch(
+      TABLES.map((t) => ({
+        sql: `UPDATE ${t} SET deleted_at = '2026-03-11T00:00:00.000Z' WHERE origin_ref LIKE 'g-%'`,
+      })),
+    );
+    const again = await write(items);
+    expect(again.map((p) => p.result)).toEqual(items.map(() => 'skip'));
+    const live = await Promise.all(
+      TABLES.map((t) =>
+        db.query(`SELECT 1 FROM ${t} WHERE origin_ref LIKE 'g-%' AND deleted_at IS NULL`),
+      ),
+    );
+    expect(live.flat()).toEqual([]);
+  });
 });

@@ -25,6 +25,19 @@ function escapeRegExp(text: string): string {
   return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 }
 
+// A phrase's pattern is made once: a drain of the bot inbox parses hundreds of lines in a row.
+const phrasePatterns = new Map<string, RegExp>();
+
+function phrasePattern(phrase: string): RegExp {
+  let re = phrasePatterns.get(phrase);
+  if (!re) {
+    const words = phrase.split(' ').map(escapeRegExp).join('\\s+');
+    re = new RegExp(`(?<![\\p{L}\\p{N}])${words}(?![\\p{L}\\p{N}])`, 'giu');
+    phrasePatterns.set(phrase, re);
+  }
+  return re;
+}
+
 /** The text being parsed; every recognised piece is replaced by one space. */
 class Line {
   constructor(public text: string) {}
@@ -35,9 +48,8 @@ class Line {
 
   /** Cuts every whole-word occurrence of the phrase; true iff there was one. */
   cutPhrase(phrase: string): boolean {
-    const words = phrase.split(' ').map(escapeRegExp).join('\\s+');
-    const re = new RegExp(`(?<![\\p{L}\\p{N}])${words}(?![\\p{L}\\p{N}])`, 'giu');
-    const next = this.text.replace(re, ' ');
+    // replace() with a global pattern starts from 0 whatever lastIndex holds.
+    const next = this.text.replace(phrasePattern(phrase), ' ');
     const found = next !== this.text;
     this.text = next;
     return found;
@@ -71,16 +83,27 @@ function readTime(line: Line, prepositions: readonly string[]): string | null {
   return null;
 }
 
+const relativePhrases = new WeakMap<QuickAddWords, { p: string; days: number }[]>();
+
+/** The relative-day phrases of a word table, longest first (sorted once per table). */
+function relativePhrasesOf(words: QuickAddWords): { p: string; days: number }[] {
+  let phrases = relativePhrases.get(words);
+  if (!phrases) {
+    // Longer phrases first, so "day after tomorrow" is gone before "tomorrow" is looked for.
+    phrases = [
+      ...words.today.map((p) => ({ p, days: 0 })),
+      ...words.dayAfterTomorrow.map((p) => ({ p, days: 2 })),
+      ...words.tomorrow.map((p) => ({ p, days: 1 })),
+    ].sort((a, b) => b.p.length - a.p.length);
+    relativePhrases.set(words, phrases);
+  }
+  return phrases;
+}
+
 /** Days after today named by a relative word, or null; the later category wins. */
 function readRelativeDay(line: Line, words: QuickAddWords): number | null {
-  const phrases = [
-    ...words.today.map((p) => ({ p, days: 0 })),
-    ...words.dayAfterTomorrow.map((p) => ({ p, days: 2 })),
-    ...words.tomorrow.map((p) => ({ p, days: 1 })),
-  ];
-  // Longer phrases first, so "day after tomorrow" is gone before "tomorrow" is looked for.
   const found = new Set<number>();
-  for (const { p, days } of [...phrases].sort((a, b) => b.p.length - a.p.length)) {
+  for (const { p, days } of relativePhrasesOf(words)) {
     if (line.cutPhrase(p)) found.add(days);
   }
   if (found.has(1)) return 1;
