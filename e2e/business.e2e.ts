@@ -12,6 +12,7 @@ import {
   signUpAs,
   waitFor,
   waitGone,
+  screenshotsInBothThemes,
 } from './support';
 
 const standIn = new StandIn('business');
@@ -19,20 +20,8 @@ let app: AppSession | null = null;
 
 /** A light and a dark picture of the screen as it is. */
 async function shots(name: string): Promise<void> {
-  const browser = app?.browser;
-  if (!browser) return;
-  const setTheme = (theme: string) =>
-    browser.execute((t: string) => {
-      document.documentElement.dataset.theme = t;
-      document.documentElement.style.colorScheme = t;
-    }, theme);
-  await setTheme('light');
-  await browser.pause(150);
-  await screenshot(browser, `business-${name}-light`);
-  await setTheme('dark');
-  await browser.pause(150);
-  await screenshot(browser, `business-${name}-dark`);
-  await setTheme('light');
+  if (!app) return;
+  await screenshotsInBothThemes(app.browser, `business-${name}`);
 }
 
 function signUp(browser: WebdriverIO.Browser): Promise<void> {

@@ -4,29 +4,18 @@
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { expectAccessible, StandIn, hostValue, screenshot, signUpAs, waitGone } from './support';
+import {
+  expectAccessible,
+  StandIn,
+  hostValue,
+  signUpAs,
+  waitGone,
+  screenshotsInBothThemes,
+} from './support';
 
 const standIn = new StandIn('calendar');
 
 let app: AppSession | null = null;
-
-/** A light and a dark picture of the screen as it is, the user's palette put back after. */
-async function shots(browser: WebdriverIO.Browser, name: string): Promise<void> {
-  for (const theme of ['light', 'dark']) {
-    await browser.execute((t: string) => {
-      document.documentElement.dataset.theme = t;
-      document.documentElement.style.colorScheme = t;
-    }, theme);
-    await browser.executeAsync((done: () => void) =>
-      requestAnimationFrame(() => requestAnimationFrame(() => done())),
-    );
-    await screenshot(browser, `${name}-${theme}`);
-  }
-  await browser.execute(() => {
-    document.documentElement.dataset.theme = 'light';
-    document.documentElement.style.colorScheme = 'light';
-  });
-}
 
 /** First run of an account of its own: Telegram sign-in through the stand-in, the bot welcome, onboarding. */
 function signUp(browser: WebdriverIO.Browser): Promise<void> {
@@ -87,7 +76,7 @@ describe('calendar in the real window', () => {
     await browser.$('.cal-grid').waitForDisplayed();
     expect(await browser.$('.cal-empty-note').getText()).toContain('Событий нет');
     await expectAccessible(browser, 'calendar week, empty');
-    await shots(browser, 'calendar-week-empty');
+    await screenshotsInBothThemes(browser, 'calendar-week-empty');
 
     // N opens the editor of a new event; it starts at 09:00–10:00.
     await browser.$('.cal-period').click();
@@ -99,7 +88,7 @@ describe('calendar in the real window', () => {
     await dialog.$('select[name="repeat"]').selectByAttribute('value', 'weekly');
     await dialog.$('.cal-weekdays').waitForDisplayed();
     await expectAccessible(browser, 'the event editor');
-    await shots(browser, 'calendar-editor');
+    await screenshotsInBothThemes(browser, 'calendar-editor');
     await dialog.$('button=Сохранить').click();
     await waitGone(browser, '[data-testid="cal-editor"]');
 
@@ -111,14 +100,14 @@ describe('calendar in the real window', () => {
     expect(stored).toHaveLength(1);
     expect(stored[0]?.rrule).toMatch(/^FREQ=WEEKLY;BYDAY=(MO|TU|WE|TH|FR|SA|SU)$/);
     await expectAccessible(browser, 'calendar week with a weekly event');
-    await shots(browser, 'calendar-week');
+    await screenshotsInBothThemes(browser, 'calendar-week');
 
     await browser.$('button=Месяц').click();
     const nextWeekCell = browser.$(`.cal-month-day[data-date="${nextWeek}"]`);
     await nextWeekCell.$('.cal-chip*=Планёрка').waitForDisplayed();
     expect((await browser.$$('.cal-month-day .cal-chip')).length).toBeGreaterThanOrEqual(3);
     await expectAccessible(browser, 'calendar month');
-    await shots(browser, 'calendar-month');
+    await screenshotsInBothThemes(browser, 'calendar-month');
   });
 
   it('renames one occurrence only, shows the agenda, and deletes the series', async () => {
@@ -135,7 +124,7 @@ describe('calendar in the real window', () => {
     await question.waitForDisplayed();
     expect(await question.getText()).toContain('Что изменить?');
     await expectAccessible(browser, 'the series question');
-    await shots(browser, 'calendar-series-question');
+    await screenshotsInBothThemes(browser, 'calendar-series-question');
     await question.$('button=Только это событие').click();
     await waitGone(browser, '[data-testid="cal-series"]');
 
@@ -155,7 +144,7 @@ describe('calendar in the real window', () => {
     await browser.$('.cal-agenda').waitForDisplayed();
     expect(await browser.$('.cal-agenda').getText()).toContain('Планёрка с клиентом');
     await expectAccessible(browser, 'calendar agenda');
-    await shots(browser, 'calendar-agenda');
+    await screenshotsInBothThemes(browser, 'calendar-agenda');
 
     // Delete the whole series from today's occurrence.
     await browser.$('.cal-agenda-open*=Планёрка').click();

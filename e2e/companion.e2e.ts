@@ -8,15 +8,14 @@ import {
   expectAccessible,
   StandIn,
   hostValue,
-  screenshot,
   signUpAs,
   waitFor,
   waitGone,
+  screenshotsInBothThemes,
 } from './support';
 
 const standIn = new StandIn('companion');
 let app: AppSession | null = null;
-const shot = (name: string) => screenshot(app?.browser, name);
 
 function signUp(browser: WebdriverIO.Browser): Promise<void> {
   return signUpAs(browser, standIn, {
@@ -25,20 +24,6 @@ function signUp(browser: WebdriverIO.Browser): Promise<void> {
     age: '29',
     weight: '60',
   });
-}
-
-/** Light and dark pictures of the screen shown (also under a dialog), back in light afterwards. */
-async function shots(browser: WebdriverIO.Browser, name: string): Promise<void> {
-  for (const theme of ['dark', 'light']) {
-    await browser.execute((t: string) => {
-      document.documentElement.dataset.theme = t;
-      document.documentElement.style.colorScheme = t;
-    }, theme);
-    await browser.executeAsync((done: () => void) =>
-      requestAnimationFrame(() => requestAnimationFrame(() => done())),
-    );
-    await shot(`${name}-${theme}`);
-  }
 }
 
 const rows = async (browser: WebdriverIO.Browser, sql: string, params: unknown[] = []) =>
@@ -108,7 +93,7 @@ describe('the companion in the real window', () => {
     ]);
     expect(await browser.$('.sup-list').getText()).toContain('из Telegram');
     await browser.$('.sup-chart canvas').waitForDisplayed();
-    await shots(browser, 'companion-diary');
+    await screenshotsInBothThemes(browser, 'companion-diary');
     await expectAccessible(browser, 'the companion page with entries and the chart');
   });
 
@@ -129,7 +114,7 @@ describe('the companion in the real window', () => {
     );
     expect(stored.map((m) => m.role)).toEqual(['user', 'model']);
     expect(stored[0]?.text).toBe('Хочу подвести итог дня');
-    await shots(browser, 'companion-chat');
+    await screenshotsInBothThemes(browser, 'companion-chat');
     await expectAccessible(browser, 'the conversation');
 
     await app!.close();
@@ -169,7 +154,7 @@ describe('the companion in the real window', () => {
     await panel.waitForDisplayed();
     await expect.poll(() => panel.getText()).toContain('Телефон доверия');
     expect(await panel.getText()).toContain('Список проверен');
-    await shots(browser, 'companion-crisis');
+    await screenshotsInBothThemes(browser, 'companion-crisis');
     await browser.keys('Escape');
     await waitGone(browser, '[data-testid="crisis-panel"]');
   });
@@ -194,7 +179,7 @@ describe('the companion in the real window', () => {
       { text: `${question}\nХочу в Рим весной`, about: 'Рим', tags: '["планы"]' },
     ]);
     expect(await browser.$('[data-testid="journal-count"]').getText()).toBe('Записей: 1');
-    await shots(browser, 'companion-journal');
+    await screenshotsInBothThemes(browser, 'companion-journal');
     await expectAccessible(browser, 'a journal page with an entry');
 
     await browser.$('[data-testid="journals-manage"]').click();
@@ -207,6 +192,6 @@ describe('the companion in the real window', () => {
     await nav.waitForDisplayed({ reverse: true });
     await browser.$('button[aria-label="Показать: Сад"]').click();
     await nav.waitForDisplayed();
-    await shots(browser, 'companion-journals-manager');
+    await screenshotsInBothThemes(browser, 'companion-journals-manager');
   });
 });

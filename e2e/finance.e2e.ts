@@ -6,7 +6,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from './driver';
-import { expectAccessible, StandIn, hostValue, screenshot, signUpAs, waitGone } from './support';
+import {
+  expectAccessible,
+  StandIn,
+  hostValue,
+  signUpAs,
+  waitGone,
+  screenshotsInBothThemes,
+} from './support';
 
 const standIn = new StandIn('finance');
 const files = mkdtempSync(join(tmpdir(), 'ombrelune-finance-e2e-'));
@@ -14,20 +21,8 @@ let app: AppSession | null = null;
 
 /** A light and a dark picture of the screen as it is. */
 async function shots(name: string): Promise<void> {
-  const browser = app?.browser;
-  if (!browser) return;
-  const setTheme = (theme: string) =>
-    browser.execute((t: string) => {
-      document.documentElement.dataset.theme = t;
-      document.documentElement.style.colorScheme = t;
-    }, theme);
-  await setTheme('light');
-  await browser.pause(150);
-  await screenshot(browser, `finance-${name}-light`);
-  await setTheme('dark');
-  await browser.pause(150);
-  await screenshot(browser, `finance-${name}-dark`);
-  await setTheme('light');
+  if (!app) return;
+  await screenshotsInBothThemes(app.browser, `finance-${name}`);
 }
 
 function signUp(browser: WebdriverIO.Browser): Promise<void> {

@@ -12,9 +12,9 @@ import {
   StandIn,
   expectAccessible,
   hostValue,
-  screenshot,
   signUpAs,
   waitGone,
+  screenshotsInBothThemes,
 } from './support';
 
 const standIn = new StandIn('gcal');
@@ -84,24 +84,6 @@ function removeBrowser(): void {
   rmSync(mimeApps, { force: true });
 }
 
-/** A light and a dark picture of the screen as it is, the light palette put back after. */
-async function shots(browser: WebdriverIO.Browser, name: string): Promise<void> {
-  for (const theme of ['light', 'dark']) {
-    await browser.execute((t: string) => {
-      document.documentElement.dataset.theme = t;
-      document.documentElement.style.colorScheme = t;
-    }, theme);
-    await browser.executeAsync((done: () => void) =>
-      requestAnimationFrame(() => requestAnimationFrame(() => done())),
-    );
-    await screenshot(browser, `${name}-${theme}`);
-  }
-  await browser.execute(() => {
-    document.documentElement.dataset.theme = 'light';
-    document.documentElement.style.colorScheme = 'light';
-  });
-}
-
 /** Telegram sign-in through the stand-in, then the bot welcome and onboarding when they come. */
 function signUp(browser: WebdriverIO.Browser): Promise<void> {
   return signUpAs(browser, standIn, {
@@ -166,7 +148,7 @@ describe('Google Calendar sync in the real window', () => {
     const connect = card(browser).$('[data-testid="gcal-connect"]');
     expect(await connect.getText()).toBe('Подключить');
     await expectAccessible(browser, 'the Google Calendar card, not connected');
-    await shots(browser, 'gcal-card-off');
+    await screenshotsInBothThemes(browser, 'gcal-card-off');
 
     // The person leaves the consent page unanswered: the host's listener keeps waiting.
     writeFileSync(away, '');
@@ -174,7 +156,7 @@ describe('Google Calendar sync in the real window', () => {
     await expect.poll(() => connect.getText()).toBe('Подтвердите доступ в браузере…');
     const cancel = card(browser).$('[data-testid="gcal-cancel"]');
     await cancel.waitForDisplayed();
-    await shots(browser, 'gcal-card-waiting');
+    await screenshotsInBothThemes(browser, 'gcal-card-waiting');
     await cancel.click();
     await expect.poll(() => connect.getText(), { timeout: 10_000 }).toBe('Подключить');
     expect(await card(browser).$('[role="alert"]').isExisting()).toBe(false);
@@ -208,7 +190,7 @@ describe('Google Calendar sync in the real window', () => {
       .not.toContain('ещё не было');
     expect(await card(browser).getText()).toContain('Подключено');
     await expectAccessible(browser, 'the Google Calendar card, connected');
-    await shots(browser, 'gcal-card-on');
+    await screenshotsInBothThemes(browser, 'gcal-card-on');
 
     await browser.$('[data-testid="nav-calendar"]').click();
     await expect.poll(() => browser.$('[data-testid="page-title"]').getText()).toBe('Календарь');
@@ -217,7 +199,7 @@ describe('Google Calendar sync in the real window', () => {
     const pulled = browser.$(`.cal-day-col[data-date="${date}"]`).$('.cal-event*=Созвон из Google');
     await pulled.waitForDisplayed({ timeout: 20_000 });
     await expectAccessible(browser, 'the week with a Google event');
-    await shots(browser, 'gcal-week');
+    await screenshotsInBothThemes(browser, 'gcal-week');
 
     await pulled.click();
     const dialog = browser.$('[data-testid="cal-editor"]');
@@ -262,7 +244,7 @@ describe('Google Calendar sync in the real window', () => {
       /#\/account$/,
     );
     await expectAccessible(browser, 'the calendar page with the Google Calendar card');
-    await shots(browser, 'gcal-calendar-card');
+    await screenshotsInBothThemes(browser, 'gcal-calendar-card');
 
     // Google refuses the next send of this event once.
     const googleId = (
@@ -298,7 +280,7 @@ describe('Google Calendar sync in the real window', () => {
     await reason.waitForDisplayed({ timeout: 10_000 });
     expect(await reason.getText()).toContain('Не отправлено в Google: HTTP 500');
     await expectAccessible(browser, 'the event editor with a refused send');
-    await shots(browser, 'gcal-editor-error');
+    await screenshotsInBothThemes(browser, 'gcal-editor-error');
     await dialog.$('button=Отмена').click();
     await waitGone(browser, '[data-testid="cal-editor"]');
 

@@ -8,28 +8,19 @@ import {
   expectAccessible,
   StandIn,
   hostValue,
-  screenshot,
   signUpAs,
   waitFor,
   waitGone,
+  screenshotsInBothThemes,
 } from './support';
 
 const standIn = new StandIn('goal-progress');
 let app: AppSession | null = null;
 
+/** Both palettes of the screen as pictures, and axe in both. */
 async function shots(browser: WebdriverIO.Browser, name: string): Promise<void> {
-  const setTheme = (theme: string) =>
-    browser.execute((t: string) => {
-      document.documentElement.dataset.theme = t;
-      document.documentElement.style.colorScheme = t;
-    }, theme);
-  for (const theme of ['light', 'dark']) {
-    await setTheme(theme);
-    await browser.pause(400);
-    await screenshot(browser, `goal-progress-${name}-${theme}`);
-    await expectAccessible(browser, `goal progress, ${name}, ${theme}`);
-  }
-  await setTheme('light');
+  await screenshotsInBothThemes(browser, `goal-progress-${name}`);
+  await expectAccessible(browser, `goal progress, ${name}`);
 }
 
 function signUp(browser: WebdriverIO.Browser): Promise<void> {

@@ -8,14 +8,13 @@ import {
   expectAccessible,
   StandIn,
   hostValue,
-  screenshot,
   signUpAs,
   waitFor,
   waitGone,
+  screenshotsInBothThemes,
 } from './support';
 
 const standIn = new StandIn('health');
-const shot = (name: string) => screenshot(app?.browser, name);
 
 let app: AppSession | null = null;
 
@@ -24,24 +23,9 @@ function signUp(browser: WebdriverIO.Browser): Promise<void> {
   return signUpAs(browser, standIn, { telegramId: '700232', name: 'Health E2E', weight: '70' });
 }
 
-/** The palette as the theme switch sets it; the switch itself is behind an open dialog. */
-async function setTheme(browser: WebdriverIO.Browser, theme: 'light' | 'dark') {
-  await browser.execute((t: string) => {
-    document.documentElement.dataset.theme = t;
-    document.documentElement.style.colorScheme = t;
-  }, theme);
-}
-
 /** Both palettes of the screen shown, as pictures for a person to look at. */
-async function shots(browser: WebdriverIO.Browser, name: string) {
-  await setTheme(browser, 'light');
-  // The picture is taken from the last painted frame: give the new palette a moment.
-  await browser.pause(400);
-  await shot(`health-${name}-light`);
-  await setTheme(browser, 'dark');
-  await browser.pause(400);
-  await shot(`health-${name}-dark`);
-  await setTheme(browser, 'light');
+function shots(browser: WebdriverIO.Browser, name: string): Promise<void> {
+  return screenshotsInBothThemes(browser, `health-${name}`);
 }
 
 const text = async (browser: WebdriverIO.Browser, testId: string) =>

@@ -10,31 +10,21 @@ import {
   expectAccessible,
   StandIn,
   hostValue,
-  screenshot,
   signUpAs,
   waitFor,
   waitGone,
+  screenshotsInBothThemes,
 } from './support';
 
 const standIn = new StandIn('medical');
 const files = mkdtempSync(join(tmpdir(), 'ombrelune-medical-e2e-'));
 let app: AppSession | null = null;
 
-/** A light and a dark picture of the screen as it is, and its accessibility in both themes. */
+/** A light and a dark picture of the screen as it is. */
 async function shots(name: string): Promise<void> {
-  const browser = app!.browser;
-  const setTheme = (theme: string) =>
-    browser.execute((t: string) => {
-      document.documentElement.dataset.theme = t;
-      document.documentElement.style.colorScheme = t;
-    }, theme);
-  for (const theme of ['light', 'dark']) {
-    await setTheme(theme);
-    await browser.pause(150);
-    await screenshot(browser, `medical-${name}-${theme}`);
-  }
-  await setTheme('light');
-  await expectAccessible(browser, `medical, ${name}`);
+  if (!app) return;
+  await screenshotsInBothThemes(app.browser, `medical-${name}`);
+  await expectAccessible(app.browser, `medical, ${name}`);
 }
 
 function signUp(browser: WebdriverIO.Browser): Promise<void> {

@@ -175,6 +175,22 @@ export async function screenshot(browser: WebdriverIO.Browser | undefined, name:
 }
 
 /**
+ * Pictures of the screen as it is in the light and then the dark palette (`<name>-light.png`,
+ * `<name>-dark.png`), each taken once the palette is painted; the light palette is restored.
+ */
+export async function screenshotsInBothThemes(
+  browser: WebdriverIO.Browser,
+  name: string,
+): Promise<void> {
+  for (const theme of ['light', 'dark']) {
+    await setPalette(browser, theme);
+    await nextFrames(browser);
+    await screenshot(browser, `${name}-${theme}`);
+  }
+  await setPalette(browser, 'light');
+}
+
+/**
  * Waits until nothing shown matches `selector`. A lookup that races the element's removal
  * (the driver's "stale element") is simply tried again.
  */
@@ -223,6 +239,13 @@ async function axeViolations(browser: WebdriverIO.Browser): Promise<AxeViolation
   return reply.ok;
 }
 
+/** Two frames: whatever changed before is painted by then. */
+async function nextFrames(browser: WebdriverIO.Browser): Promise<void> {
+  await browser.executeAsync((done: () => void) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => done())),
+  );
+}
+
 async function setPalette(browser: WebdriverIO.Browser, theme: string): Promise<void> {
   await browser.execute((t: string) => {
     document.documentElement.dataset.theme = t;
@@ -244,10 +267,8 @@ export async function expectAccessible(browser: WebdriverIO.Browser, label: stri
   try {
     for (const theme of ['light', 'dark']) {
       await setPalette(browser, theme);
-      // Two frames, so the new palette is painted before colours are measured.
-      await browser.executeAsync((done: () => void) =>
-        requestAnimationFrame(() => requestAnimationFrame(() => done())),
-      );
+      // The new palette must be painted before colours are measured.
+      await nextFrames(browser);
       for (const v of await axeViolations(browser)) {
         if (!BLOCKING.has(v.impact ?? '')) {
           notes.push(`[${theme}] ${v.impact} ${v.id} ×${v.nodes.length}`);
