@@ -1,8 +1,8 @@
-// The calendar's card for Today: the day's events with their done boxes and the time for goals,
-// over the visible calendars. The overload line stands above the cards (TodayOverloadBanner).
+// The calendar's card for Today: the day's events with their done boxes, over the visible
+// calendars. The time for goals has a card of its own (TodayGoalTimeCard), and the overload line
+// stands above the cards (TodayOverloadBanner).
 
-import { dayStats, type Occurrence } from '@core/calendar';
-import { formatDuration } from '@core/format/duration';
+import type { Occurrence } from '@core/calendar';
 import { showError } from '../../components/toasts';
 import { errorText } from '../../data/errors';
 import { todayIn } from '../../data/runtime';
@@ -29,9 +29,6 @@ export function TodayCalendarCard() {
     isDone: (o) => calendarRepository.isDone(done, o),
     colorOf: (id) => calendars.find((c) => c.id === id)?.color ?? null,
   };
-  const stats = dayStats(occurrences, today, zone, done);
-  const units = { h: t('units.h'), min: t('units.min') };
-  const time = (m: number) => formatDuration(m, units);
 
   return (
     <section className="cal-today-card" aria-labelledby="cal-today-title">
@@ -64,22 +61,6 @@ export function TodayCalendarCard() {
               </span>
             </li>
           ))}
-        </ul>
-      )}
-      <h3>{t('calendar.contribution.title')}</h3>
-      {stats.planned_min === 0 ? (
-        <p className="hint">{t('calendar.contribution.empty')}</p>
-      ) : (
-        <ul className="cal-contribution">
-          <li>
-            {t('calendar.contribution.today', {
-              time: time(stats.goal_min),
-              pct: Math.round(stats.share * 100),
-            })}
-          </li>
-          <li>{t('calendar.contribution.direct', { time: time(stats.direct_min) })}</li>
-          <li>{t('calendar.contribution.planned', { time: time(stats.planned_min) })}</li>
-          <li>{t('calendar.contribution.done', { time: time(stats.done.goal_min) })}</li>
         </ul>
       )}
     </section>

@@ -23,6 +23,7 @@ import { WriteTriggers } from '../../data/write-triggers';
 import { calendarRepository, db, settingsRepository } from '../../instances';
 import { CalendarPage } from './CalendarPage';
 import { TodayCalendarCard } from './TodayCalendarCard';
+import { TodayGoalTimeCard } from './TodayGoalTimeCard';
 import { TodayOverloadBanner } from './TodayOverloadBanner';
 
 const storeReady = await bridgeCliStoreReady();
@@ -285,6 +286,7 @@ describe.skipIf(!storeReady)('calendar screens through bridge-cli (needs the sto
       <QueryClientProvider client={createQueryClient(new WriteTriggers())}>
         <TodayOverloadBanner />
         <TodayCalendarCard />
+        <TodayGoalTimeCard />
       </QueryClientProvider>,
     );
     const banner = await screen.findByRole('status');
@@ -293,8 +295,14 @@ describe.skipIf(!storeReady)('calendar screens through bridge-cli (needs the sto
     );
     // The line stands on its own, not inside the events card.
     expect(banner.closest('section')).toBeNull();
-    expect(screen.getByText('Запланировано: 3 ч')).toBeTruthy();
-    expect(screen.getByText('Сегодня к целям: 0 мин (0%)')).toBeTruthy();
+    // The time for goals is a card of its own, with its bar.
+    const goalTime = screen.getByRole('region', { name: 'Время к целям' });
+    expect(within(goalTime).getByText('Запланировано: 3 ч')).toBeTruthy();
+    expect(within(goalTime).getByText('Сегодня к целям: 0 мин (0%)')).toBeTruthy();
+    expect(within(goalTime).getByRole('progressbar').getAttribute('aria-valuenow')).toBe('0');
+    expect(
+      within(screen.getByRole('region', { name: 'События дня' })).queryByText(/к целям/),
+    ).toBeNull();
     fireEvent.click(screen.getByRole('checkbox', { name: 'Сделано: Переезд' }));
     await waitFor(async () =>
       expect(await db.query('SELECT event_id FROM event_done')).toHaveLength(1),

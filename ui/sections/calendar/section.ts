@@ -18,5 +18,6 @@ export const calendarSection: SectionEntry = {
   ],
   todayCards: [
     lazy(() => import('./TodayCalendarCard').then((m) => ({ default: m.TodayCalendarCard }))),
+    lazy(() => import('./TodayGoalTimeCard').then((m) => ({ default: m.TodayGoalTimeCard }))),
   ],
 };

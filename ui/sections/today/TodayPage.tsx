@@ -16,15 +16,20 @@ import { DayPlanDialog } from './DayPlanDialog';
 import { MorningPlan } from './MorningPlan';
 import { WeeklyReview } from './WeeklyReview';
 
-/** Whose cards come first: the day's events, tasks, habits, goals, activity, money. */
-const CARD_ORDER = ['calendar', 'tasks', 'habits', 'goals', 'health', 'finance'];
+/**
+ * The cards' order: the day's events, tasks, habits, time for goals, goals of the month,
+ * activity, money. `section:n` names one card of a section; a bare id places all of them.
+ */
+const CARD_ORDER = ['calendar:0', 'tasks', 'habits', 'calendar:1', 'goals', 'health', 'finance'];
 
 const RITUALS = { plan: '1', summary: '1', review: 'week' } as const;
 type Ritual = keyof typeof RITUALS;
 
-function rank(id: string): number {
-  const i = CARD_ORDER.indexOf(id);
-  return i < 0 ? CARD_ORDER.length : i;
+function rank(section: string, card: number): number {
+  const i = CARD_ORDER.indexOf(`${section}:${card}`);
+  if (i >= 0) return i;
+  const j = CARD_ORDER.indexOf(section);
+  return j < 0 ? CARD_ORDER.length : j;
 }
 
 /** Morning from 05:00 to 11:59, evening from 18:00 to 04:59, by the clock. */
@@ -59,10 +64,10 @@ export function TodayPage() {
 
   if (!hidden.isFetched) return null;
   const visible = visibleSections(hidden.data);
-  const sections = visible
-    .filter((s) => (s.todayCards ?? []).length > 0)
-    .sort((a, b) => rank(a.id) - rank(b.id));
-  const calendarShown = sections.some((s) => s.id === 'calendar');
+  const cards = visible
+    .flatMap((s) => (s.todayCards ?? []).map((Card, i) => ({ section: s.id, i, Card })))
+    .sort((a, b) => rank(a.section, a.i) - rank(b.section, b.i));
+  const calendarShown = visible.some((s) => s.id === 'calendar');
   const part = partOfDay(new Date().getHours());
 
   return (
@@ -104,15 +109,13 @@ export function TodayPage() {
         )),
       )}
       <div className="today-grid">
-        {sections.flatMap((s) =>
-          (s.todayCards ?? []).map((Card, i) => (
-            <div key={`${s.id}-${i}`} className={`today-slot today-slot-${s.id}`}>
-              <Suspense fallback={null}>
-                <Card />
-              </Suspense>
-            </div>
-          )),
-        )}
+        {cards.map(({ section, i, Card }) => (
+          <div key={`${section}-${i}`} className={`today-slot today-slot-${section}-${i}`}>
+            <Suspense fallback={null}>
+              <Card />
+            </Suspense>
+          </div>
+        ))}
       </div>
       {open === 'plan' ? <MorningPlan onClose={close} /> : null}
       {open === 'summary' ? <DaySummary onClose={close} /> : null}

@@ -106,11 +106,13 @@ describe.skipIf(!storeReady)(
 
       await within(await screen.findByTestId('today-tasks')).findByText('Г');
       await screen.findByRole('heading', { name: 'События дня' });
+      await screen.findByRole('heading', { name: 'Время к целям' });
       const titles = [...document.querySelectorAll('.today-grid h2')].map((h) => h.textContent);
       expect(titles).toEqual([
         'События дня',
         'Задачи на сегодня',
         'Входящие',
+        'Время к целям',
         'Цели месяца',
         'Активность',
       ]);
